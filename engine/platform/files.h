@@ -1,0 +1,43 @@
+#pragma once
+// File helpers the game writes through. Every write replaces its file atomically: the bytes go
+// to a temporary file beside the target, are flushed to disk, and the temporary file is renamed
+// over the target, so a crash or power loss leaves either the old file or the new one.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Writes `data` to `path` atomically. On failure returns false, leaves any earlier file intact,
+// removes the temporary file and, when `error` is given, describes what failed.
+bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
+bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string* error = nullptr);
+
+// Whole-file reads; nothing when the file is missing or unreadable.
+std::optional<Bytes> ReadFileBytes(const std::string& path, std::string* error = nullptr);
+std::optional<std::string> ReadFileText(const std::string& path, std::string* error = nullptr);
+
+bool FileExists(const std::string& path);       // a regular file
+bool DirectoryExists(const std::string& path);  // a directory
+bool CreateDirectories(const std::string& path, std::string* error = nullptr);
+
+// Test seam: when set, WriteFileAtomic calls it after the temporary file is complete and
+// before the rename; returning false simulates a crash at that moment (the rename is skipped
+// and the temporary file is left behind, as a real crash would leave it).
+using BeforeRenameHook = bool (*)(const std::string& tempPath);
+void SetBeforeRenameHookForTesting(BeforeRenameHook hook);
+
+// The persistent data directory D: a path without a trailing separator. Defaults to
+// $XDG_DATA_HOME/tresselle, else $HOME/.local/share/tresselle; the command line may override it.
+class DataDirectory {
+public:
+    static const std::string& Path();
+    static void Set(std::string path);  // trailing separators are dropped; created on demand
+    static std::string DefaultPath();
+};
+
+}  // namespace engine
