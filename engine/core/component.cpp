@@ -1,0 +1,37 @@
+#include "engine/core/component.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+const std::string& Component::name() const { return owner_->name(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    World& w = World::Get();
+    if (w.building() || !owner_->activeInHierarchy()) return;
+    if (on)
+        w.EnableComponent(this);
+    else
+        w.DisableComponent(this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!isActiveAndEnabled()) {
+        Log::Warning("ROUTINE: cannot start a routine on inactive '" + owner_->name() + "'");
+        return {};
+    }
+    return World::Get().routines().Start(this, std::move(routine));
+}
+
+void Component::StopAllRoutines() { World::Get().routines().StopAllOf(this); }
+
+}  // namespace engine

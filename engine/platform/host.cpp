@@ -1,0 +1,137 @@
+#include "engine/platform/host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/input.h"
+
+namespace engine {
+
+Host::~Host() { Close(); }
+
+bool Host::Open(const HostOptions& o, std::string* error) {
+    headless_ = o.headless;
+    current_ = this;
+    int w = o.width, h = o.height;
+    if (headless_) {
+        // No display and no audio device: nothing to poll, a fixed screen size.
+        if (w <= 0 || h <= 0) w = 540, h = 960;
+        Screen::SetSize(w, h);
+        return true;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        if (error) *error = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    // Touch screens report the primary finger as the mouse; we do not want both.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (w <= 0 || h <= 0) {
+        SDL_Rect usable{0, 0, 1280, 800};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        h = std::max(480, usable.h * 9 / 10);
+        w = h * 9 / 16;
+        if (w > usable.w) {
+            w = usable.w * 9 / 10;
+            h = w * 16 / 9;
+        }
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    UpdateScreenSize();
+    return true;
+}
+
+void Host::Close() {
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    sdlStarted_ = false;
+    if (current_ == this) current_ = nullptr;
+}
+
+void Host::UpdateScreenSize() {
+    if (!window_) return;
+    int dw = 0, dh = 0;
+    SDL_GetWindowSizeInPixels(window_, &dw, &dh);
+    if (dw > 0 && dh > 0) Screen::SetSize(dw, dh);
+}
+
+void Host::UpdatePause() { Application::SetPaused(focusLost_ || minimised_); }
+
+void Host::PumpEvents() {
+    if (headless_ || !window_) return;
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    auto toPixel = [&](int x, int y) {
+        // Window points to drawable pixels, origin moved to the bottom-left.
+        const float sx = static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, ww));
+        const float sy = static_cast<float>(Screen::height()) / static_cast<float>(std::max(1, wh));
+        return Vec2(static_cast<float>(x) * sx, static_cast<float>(Screen::height()) - static_cast<float>(y) * sy);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: Application::Quit(); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) Input::QueuePointerDown(toPixel(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) Input::QueuePointerUp(toPixel(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION: Input::QueuePointerMove(toPixel(e.motion.x, e.motion.y)); break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) {
+                    const SDL_Keycode k = e.key.keysym.sym;
+                    if (k == SDLK_ESCAPE || k == SDLK_AC_BACK)
+                        Input::QueueKeyDown(Key::Escape);
+                    else if (k >= 32 && k < 127)
+                        Input::QueueKeyDown(static_cast<Key>(k));
+                }
+                break;
+            case SDL_KEYUP: {
+                const SDL_Keycode k = e.key.keysym.sym;
+                if (k == SDLK_ESCAPE || k == SDLK_AC_BACK)
+                    Input::QueueKeyUp(Key::Escape);
+                else if (k >= 32 && k < 127)
+                    Input::QueueKeyUp(static_cast<Key>(k));
+                break;
+            }
+            case SDL_APP_WILLENTERBACKGROUND:
+                minimised_ = true;
+                UpdatePause();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                minimised_ = false;
+                UpdatePause();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+                    default: break;
+                }
+                UpdatePause();
+                break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace engine

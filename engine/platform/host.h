@@ -1,0 +1,43 @@
+#pragma once
+// The host: the SDL window (or none, headless) and the platform event pump that feeds the
+// input state, the screen size and pause/resume. The renderer attaches to the window it opens.
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct HostOptions {
+    bool headless = false;
+    int width = 0, height = 0;  // 0: a 9:16 portrait window that fits the display
+    bool fullscreen = false;
+    std::string title = "Tresselle";
+};
+
+class Host {
+public:
+    Host() = default;
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    bool Open(const HostOptions& options, std::string* error);
+    void Close();
+    // Feeds the pointer, keys, resizes, focus and quit requests of this frame.
+    void PumpEvents();
+
+    SDL_Window* window() const { return window_; }
+    bool headless() const { return headless_; }
+    static Host* current() { return current_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    bool headless_ = true;
+    bool sdlStarted_ = false;
+    bool focusLost_ = false, minimised_ = false;
+    static inline Host* current_ = nullptr;
+    void UpdatePause();
+    void UpdateScreenSize();
+};
+
+}  // namespace engine
