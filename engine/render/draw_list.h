@@ -1,0 +1,74 @@
+#pragma once
+// The one sorted draw list of a frame. Everything visible (sprites, particles, UI graphics,
+// text) submits items during the render step; the renderer sorts them by sorting layer, then
+// sorting order, then depth (farther first), then submission order, and draws each item as
+// textured triangles.
+//
+// World items have vertex positions in world units and are seen through the main camera.
+// Screen items (the user interface) have positions in screen pixels with the origin at the
+// top-left and are drawn over the world unless their layer says otherwise.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Texture;
+
+struct DrawVertex {
+    Vec2 position;  // world units (world items) or pixels from the top-left (screen items)
+    Vec2 uv;        // 0..1 across the texture
+    Color color{1, 1, 1, 1};
+};
+
+enum class DrawSpace { World, Screen };
+
+struct ClipRect {
+    float x, y, w, h;  // screen pixels, top-left origin
+};
+
+struct DrawItem {
+    DrawSpace space = DrawSpace::World;
+    int sortingLayer = 0;  // screen items use kUiLayerBase + canvas order
+    int sortingOrder = 0;
+    float depth = 0;       // larger is farther; drawn first
+    const Texture* texture = nullptr;  // null: flat colour
+    // Triangles: a quad is 4 vertices with indices {0,1,2, 2,3,0}.
+    std::vector<DrawVertex> vertices;
+    std::vector<int> indices;
+    std::optional<ClipRect> clip;
+    std::uint64_t sequence = 0;  // set by Submit
+};
+
+inline constexpr int kUiLayerBase = 1000;
+
+class DrawList {
+public:
+    void Clear();
+    void Submit(DrawItem item);
+    // Convenience: a textured quad from four corners (bottom-left, bottom-right, top-right,
+    // top-left) with uv rectangle [u0,u1] x [v0,v1] (v0 at the top of the texture).
+    void SubmitQuad(DrawSpace space, int layer, int order, float depth, const Texture* texture,
+                    const std::array<Vec2, 4>& corners, Vec2 uvMin, Vec2 uvMax, Color color,
+                    std::optional<ClipRect> clip = std::nullopt);
+    // Sorts into drawing order (stable by sequence).
+    void Sort();
+    const std::vector<DrawItem>& items() const { return items_; }
+
+private:
+    std::vector<DrawItem> items_;
+    std::uint64_t next_ = 0;
+};
+
+// Anything that draws: sprite renderers, particle emitters, UI graphics. Registered with the
+// renderer while enabled; Submit is called once per rendered frame.
+class Drawable {
+public:
+    virtual ~Drawable() = default;
+    virtual void Submit(DrawList& list) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// Draws a sprite at its object's full world matrix: the sprite's pivot sits at the object's
+// origin, one world unit is pixelsPerUnit texture pixels, then position, rotation, scale (and
+// flips) apply as one matrix, so a sprite under rotated and scaled parents lands where its
+// world matrix says.
+#include "engine/core/component.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+struct Bounds {
+    Vec3 center{0, 0, 0};
+    Vec3 extents{0, 0, 0};
+    Vec3 min() const { return center - extents; }
+    Vec3 max() const { return center + extents; }
+    Vec3 size() const { return extents * 2.0f; }
+    bool Contains(Vec3 p) const;
+};
+
+class SpriteRenderer : public Component, public Drawable {
+public:
+    SpritePtr sprite;
+    Color color{1, 1, 1, 1};
+    bool flipX = false, flipY = false;
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+
+    // Axis-aligned world box around the drawn sprite (empty at the origin when there is none).
+    Bounds bounds() const;
+    void Submit(DrawList& list) override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace engine
