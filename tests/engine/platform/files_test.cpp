@@ -1,0 +1,176 @@
+#include "engine/platform/files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Listing(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "files-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        engine::SetBeforeRenameHookForTesting(nullptr);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string dir_;
+};
+
+// The hook sees the finished temporary file; returning false plays a crash before the rename.
+std::string g_seenTemp;
+std::optional<std::string> g_seenTempContent;
+bool CrashBeforeRename(const std::string& temp) {
+    g_seenTemp = temp;
+    g_seenTempContent = engine::ReadFileText(temp);
+    return false;
+}
+bool ContinueRename(const std::string& temp) {
+    g_seenTemp = temp;
+    g_seenTempContent = engine::ReadFileText(temp);
+    return true;
+}
+
+TEST_F(FilesTest, InterruptedReplaceKeepsTheOldFile) {
+    const std::string path = dir_ + "/savedGame.dat";
+    ASSERT_TRUE(engine::WriteFileAtomic(path, std::string_view("old contents")));
+
+    engine::SetBeforeRenameHookForTesting(&CrashBeforeRename);
+    std::string error;
+    EXPECT_FALSE(engine::WriteFileAtomic(path, std::string_view("new contents, longer"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(engine::ReadFileText(path), "old contents");
+    // The new bytes were complete in a temporary file beside the target, which a crash leaves.
+    EXPECT_EQ(fs::path(g_seenTemp).parent_path(), fs::path(dir_));
+    EXPECT_EQ(g_seenTempContent, "new contents, longer");
+    EXPECT_TRUE(fs::exists(g_seenTemp));
+
+    // The next write succeeds and replaces the file whole.
+    engine::SetBeforeRenameHookForTesting(&ContinueRename);
+    EXPECT_TRUE(engine::WriteFileAtomic(path, std::string_view("newest")));
+    EXPECT_EQ(g_seenTempContent, "newest");
+    EXPECT_EQ(engine::ReadFileText(path), "newest");
+    EXPECT_FALSE(fs::exists(g_seenTemp));
+}
+
+TEST_F(FilesTest, BinaryDataRoundTrips) {
+    const std::string path = dir_ + "/bytes";
+    engine::Bytes data;
+    for (int i = 0; i < 256; ++i) data.push_back(static_cast<std::uint8_t>(i));
+    data.insert(data.end(), {0, 0, 0});
+    ASSERT_TRUE(engine::WriteFileAtomic(path, data));
+    EXPECT_EQ(engine::ReadFileBytes(path), data);
+    // An empty write leaves an empty file, not a missing one.
+    ASSERT_TRUE(engine::WriteFileAtomic(path, engine::Bytes{}));
+    EXPECT_EQ(engine::ReadFileBytes(path), engine::Bytes{});
+    EXPECT_EQ(Listing(dir_), std::vector<std::string>{"bytes"});  // no temporary files left
+}
+
+TEST_F(FilesTest, WriteIntoAMissingFolderFailsAndCreatesNothing) {
+    const std::string folder = dir_ + "/ScreenShot";
+    std::string error;
+    EXPECT_FALSE(engine::WriteFileAtomic(folder + "/0.png", std::string_view("png"), &error));
+    EXPECT_NE(error.find("ScreenShot"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(FilesTest, ReadsOfMissingPathsAndFoldersGiveNothing) {
+    std::string error;
+    EXPECT_EQ(engine::ReadFileBytes(dir_ + "/missing", &error), std::nullopt);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(engine::ReadFileText(dir_), std::nullopt);  // a folder is not a file
+    EXPECT_FALSE(engine::FileExists(dir_));
+    EXPECT_TRUE(engine::DirectoryExists(dir_));
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_ + "/f", std::string_view("x")));
+    EXPECT_TRUE(engine::FileExists(dir_ + "/f"));
+    EXPECT_FALSE(engine::DirectoryExists(dir_ + "/f"));
+}
+
+TEST_F(FilesTest, CreateDirectoriesMakesEveryLevelAndReportsAFileInTheWay) {
+    EXPECT_TRUE(engine::CreateDirectories(dir_ + "/a/b/c"));
+    EXPECT_TRUE(engine::DirectoryExists(dir_ + "/a/b/c"));
+    EXPECT_TRUE(engine::CreateDirectories(dir_ + "/a/b/c"));  // already there
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_ + "/file", std::string_view("x")));
+    std::string error;
+    EXPECT_FALSE(engine::CreateDirectories(dir_ + "/file/sub", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+// Sets or clears environment variables for one test and restores them afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DataDirectoryTest, DefaultComesFromXdgDataHomeThenHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/home/kid", "/data/xdg/tresselle"},
+        {nullptr, "/home/kid", "/home/kid/.local/share/tresselle"},
+        {"", "/home/kid", "/home/kid/.local/share/tresselle"},
+        {"relative/xdg", "/home/kid", "/home/kid/.local/share/tresselle"},  // must be absolute
+        {nullptr, nullptr, "/tmp/tresselle"},
+        {nullptr, "", "/tmp/tresselle"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(engine::DataDirectory::DefaultPath(), c.expected);
+    }
+}
+
+TEST_F(FilesTest, DataDirectorySetDropsTrailingSlashesAndCreatesTheFolder) {
+    const std::string d = dir_ + "/data/tresselle";
+    engine::DataDirectory::Set(d + "///");
+    EXPECT_EQ(engine::DataDirectory::Path(), d);
+    EXPECT_TRUE(engine::DirectoryExists(d));
+    // Files are joined as D + "/" + name, so the path must not end in a separator.
+    ASSERT_TRUE(engine::WriteFileAtomic(engine::DataDirectory::Path() + "/savedGame.dat", std::string_view("x")));
+    EXPECT_TRUE(engine::FileExists(d + "/savedGame.dat"));
+
+    engine::DataDirectory::Set("/");
+    EXPECT_EQ(engine::DataDirectory::Path(), "/");
+    engine::DataDirectory::Set(d);
+    EXPECT_EQ(engine::DataDirectory::Path(), d);
+}
+
+}  // namespace
