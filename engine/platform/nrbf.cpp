@@ -1,0 +1,486 @@
+#include "engine/platform/nrbf.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <type_traits>
+
+namespace engine::nrbf {
+namespace {
+
+constexpr std::int32_t kRootId = 1;
+constexpr std::int32_t kHeaderId = -1;
+constexpr std::int32_t kLibraryId = 2;
+constexpr std::int32_t kFirstStringId = 3;
+constexpr std::uint32_t kMaxLength = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+template <class T>
+void AppendLittle(Bytes& out, T value) {
+    static_assert(std::is_integral_v<T>);
+    using U = std::make_unsigned_t<T>;
+    U u = static_cast<U>(value);
+    for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<std::uint8_t>((u >> (8 * i)) & 0xFF));
+}
+
+void AppendRecordType(Bytes& out, RecordType type) { out.push_back(static_cast<std::uint8_t>(type)); }
+
+bool AppendLengthPrefixed(Bytes& out, std::string_view text) {
+    if (text.size() > kMaxLength) return false;
+    AppendLengthPrefix(out, static_cast<std::uint32_t>(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+    return true;
+}
+
+void AppendHeader(Bytes& out) {
+    AppendRecordType(out, RecordType::SerializedStreamHeader);
+    AppendLittle<std::int32_t>(out, kRootId);
+    AppendLittle<std::int32_t>(out, kHeaderId);
+    AppendLittle<std::int32_t>(out, 1);  // major version
+    AppendLittle<std::int32_t>(out, 0);  // minor version
+}
+
+struct TypeOf {
+    BinaryType binary;
+    PrimitiveType primitive;  // meaningful for primitives only
+};
+
+TypeOf TypeOfValue(const Value& v) {
+    struct Visitor {
+        TypeOf operator()(bool) const { return {BinaryType::Primitive, PrimitiveType::Boolean}; }
+        TypeOf operator()(std::uint8_t) const { return {BinaryType::Primitive, PrimitiveType::Byte}; }
+        TypeOf operator()(std::int8_t) const { return {BinaryType::Primitive, PrimitiveType::SByte}; }
+        TypeOf operator()(std::int16_t) const { return {BinaryType::Primitive, PrimitiveType::Int16}; }
+        TypeOf operator()(std::uint16_t) const { return {BinaryType::Primitive, PrimitiveType::UInt16}; }
+        TypeOf operator()(std::int32_t) const { return {BinaryType::Primitive, PrimitiveType::Int32}; }
+        TypeOf operator()(std::uint32_t) const { return {BinaryType::Primitive, PrimitiveType::UInt32}; }
+        TypeOf operator()(std::int64_t) const { return {BinaryType::Primitive, PrimitiveType::Int64}; }
+        TypeOf operator()(std::uint64_t) const { return {BinaryType::Primitive, PrimitiveType::UInt64}; }
+        TypeOf operator()(float) const { return {BinaryType::Primitive, PrimitiveType::Single}; }
+        TypeOf operator()(double) const { return {BinaryType::Primitive, PrimitiveType::Double}; }
+        TypeOf operator()(TimeSpan) const { return {BinaryType::Primitive, PrimitiveType::TimeSpan}; }
+        TypeOf operator()(DateTime) const { return {BinaryType::Primitive, PrimitiveType::DateTime}; }
+        TypeOf operator()(const String&) const { return {BinaryType::String, PrimitiveType::String}; }
+    };
+    return std::visit(Visitor{}, v);
+}
+
+// Appends a primitive value in its little-endian width, or the string record / null record of
+// a string member.
+bool AppendValue(Bytes& out, const Value& v, std::int32_t& nextStringId) {
+    return std::visit(
+        [&](const auto& value) -> bool {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                out.push_back(value ? 1 : 0);
+            } else if constexpr (std::is_same_v<T, float>) {
+                AppendLittle(out, std::bit_cast<std::uint32_t>(value));
+            } else if constexpr (std::is_same_v<T, double>) {
+                AppendLittle(out, std::bit_cast<std::uint64_t>(value));
+            } else if constexpr (std::is_same_v<T, TimeSpan>) {
+                AppendLittle(out, value.ticks);
+            } else if constexpr (std::is_same_v<T, DateTime>) {
+                AppendLittle(out, value.raw);
+            } else if constexpr (std::is_same_v<T, String>) {
+                if (!value) {
+                    AppendRecordType(out, RecordType::ObjectNull);
+                    return true;
+                }
+                AppendRecordType(out, RecordType::BinaryObjectString);
+                AppendLittle<std::int32_t>(out, nextStringId++);
+                return AppendLengthPrefixed(out, *value);
+            } else {
+                AppendLittle(out, value);
+            }
+            return true;
+        },
+        v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+std::size_t PrimitiveSize(PrimitiveType t) {
+    switch (t) {
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::SByte: return 1;
+        case PrimitiveType::Int16:
+        case PrimitiveType::UInt16: return 2;
+        case PrimitiveType::Int32:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::Single: return 4;
+        case PrimitiveType::Int64:
+        case PrimitiveType::UInt64:
+        case PrimitiveType::Double:
+        case PrimitiveType::TimeSpan:
+        case PrimitiveType::DateTime: return 8;
+        default: return 0;  // variable-size or not a member primitive: not supported
+    }
+}
+
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    ReadResult Run() {
+        ReadResult result;
+        Stream stream;
+        if (!ReadStream(stream)) {
+            result.error = error_ + " (at byte " + std::to_string(errorAt_) + ")";
+            return result;
+        }
+        stream.size = pos_;
+        result.stream = std::move(stream);
+        return result;
+    }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t pos_ = 0;
+    std::string error_;
+    std::size_t errorAt_ = 0;
+    std::map<std::int32_t, std::string> libraries_;
+    std::map<std::int32_t, std::string> strings_;  // string records seen so far, by object id
+    std::int32_t classId_ = 0;                      // object id of the root class, 0 while none
+
+    std::size_t Remaining() const { return bytes_.size() - pos_; }
+
+    bool Fail(std::string why) {
+        if (error_.empty()) {
+            error_ = std::move(why);
+            errorAt_ = pos_;
+        }
+        return false;
+    }
+
+    bool Need(std::size_t n, const char* what) {
+        if (Remaining() < n) return Fail(std::string("truncated stream: ") + what);
+        return true;
+    }
+
+    bool ReadByte(std::uint8_t& b, const char* what) {
+        if (!Need(1, what)) return false;
+        b = bytes_[pos_++];
+        return true;
+    }
+
+    template <class T>
+    bool ReadLittle(T& value, const char* what) {
+        static_assert(std::is_integral_v<T>);
+        if (!Need(sizeof(T), what)) return false;
+        using U = std::make_unsigned_t<T>;
+        U u = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i) u |= static_cast<U>(static_cast<U>(bytes_[pos_ + i]) << (8 * i));
+        pos_ += sizeof(T);
+        value = static_cast<T>(u);
+        return true;
+    }
+
+    bool ReadLengthPrefixed(std::string& text, const char* what) {
+        std::uint32_t length = 0;
+        for (int i = 0;; ++i) {
+            std::uint8_t b = 0;
+            if (!ReadByte(b, what)) return false;
+            if (i == 4) {
+                // The fifth byte carries the top bits of a 31-bit length and ends the prefix.
+                if (b & 0x80) return Fail(std::string("length prefix longer than 5 bytes: ") + what);
+                if (b > 0x07) return Fail(std::string("length prefix out of range: ") + what);
+            }
+            length |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
+            if (!(b & 0x80)) break;
+        }
+        if (length > Remaining())
+            return Fail(std::string("length ") + std::to_string(length) + " exceeds the bytes that remain: " + what);
+        text.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+        pos_ += length;
+        return true;
+    }
+
+    bool ReadObjectId(std::int32_t& id, const char* what) {
+        if (!ReadLittle(id, what)) return false;
+        if (id == 0) return Fail(std::string("object id 0: ") + what);
+        return true;
+    }
+
+    bool ReadLibrary() {
+        std::int32_t id = 0;
+        std::string name;
+        if (!ReadLittle(id, "library id") || !ReadLengthPrefixed(name, "library name")) return false;
+        if (libraries_.count(id)) return Fail("library id " + std::to_string(id) + " defined twice");
+        libraries_.emplace(id, std::move(name));
+        return true;
+    }
+
+    // Reads a record type, first taking any library records in front of it.
+    bool NextRecord(RecordType& type, bool librariesAllowed, const char* what) {
+        for (;;) {
+            std::uint8_t b = 0;
+            if (!ReadByte(b, what)) return false;
+            type = static_cast<RecordType>(b);
+            if (type != RecordType::BinaryLibrary || !librariesAllowed) return true;
+            if (!ReadLibrary()) return false;
+        }
+    }
+
+    bool ReadStringRecordBody(std::int32_t& id, std::string& text) {
+        if (!ReadObjectId(id, "string object id") || !ReadLengthPrefixed(text, "string value")) return false;
+        if (strings_.count(id) || id == classId_) return Fail("object id " + std::to_string(id) + " used twice");
+        strings_.emplace(id, text);
+        return true;
+    }
+
+    bool ReadStream(Stream& stream) {
+        std::uint8_t b = 0;
+        if (!ReadByte(b, "header")) return false;
+        if (b != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
+            return Fail("not a serialization stream: first record type " + std::to_string(b));
+        std::int32_t rootId = 0, headerId = 0, major = 0, minor = 0;
+        if (!ReadLittle(rootId, "header") || !ReadLittle(headerId, "header") || !ReadLittle(major, "header") ||
+            !ReadLittle(minor, "header"))
+            return false;
+        if (major != 1 || minor != 0)
+            return Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
+
+        RecordType type{};
+        if (!NextRecord(type, true, "root record")) return false;
+        std::int32_t rootObjectId = 0;
+        if (type == RecordType::BinaryObjectString) {
+            std::string text;
+            if (!ReadStringRecordBody(rootObjectId, text)) return false;
+            stream.root = std::move(text);
+        } else if (type == RecordType::ClassWithMembersAndTypes) {
+            ClassRecord record;
+            if (!ReadClass(record, rootObjectId)) return false;
+            stream.root = std::move(record);
+        } else {
+            return Fail("unsupported root record type " + std::to_string(static_cast<int>(type)));
+        }
+        if (rootObjectId != rootId)
+            return Fail("root object id " + std::to_string(rootObjectId) + " differs from the header's " +
+                        std::to_string(rootId));
+
+        if (!ReadByte(b, "message end")) return false;
+        if (b != static_cast<std::uint8_t>(RecordType::MessageEnd))
+            return Fail("record type " + std::to_string(b) + " after the root object, message end expected");
+        return true;
+    }
+
+    bool ReadClass(ClassRecord& record, std::int32_t& objectId) {
+        if (!ReadObjectId(objectId, "class object id")) return false;
+        classId_ = objectId;
+        if (!ReadLengthPrefixed(record.className, "class name")) return false;
+        std::int32_t count = 0;
+        if (!ReadLittle(count, "member count")) return false;
+        // Each member takes at least a one-byte name prefix and a type byte.
+        if (count < 0 || static_cast<std::size_t>(count) > Remaining() / 2)
+            return Fail("member count " + std::to_string(count) + " does not fit the stream");
+        for (std::int32_t i = 0; i < count; ++i) {
+            Member m;
+            if (!ReadLengthPrefixed(m.name, "member name")) return false;
+            record.members.push_back(std::move(m));
+        }
+        std::vector<BinaryType> binaryTypes;
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::uint8_t t = 0;
+            if (!ReadByte(t, "member type")) return false;
+            auto bt = static_cast<BinaryType>(t);
+            if (bt != BinaryType::Primitive && bt != BinaryType::String)
+                return Fail("unsupported member type " + std::to_string(t) + " of '" + record.members[i].name + "'");
+            binaryTypes.push_back(bt);
+        }
+        std::vector<PrimitiveType> primitiveTypes(binaryTypes.size(), PrimitiveType::String);
+        for (std::size_t i = 0; i < binaryTypes.size(); ++i) {
+            if (binaryTypes[i] != BinaryType::Primitive) continue;
+            std::uint8_t t = 0;
+            if (!ReadByte(t, "primitive type")) return false;
+            primitiveTypes[i] = static_cast<PrimitiveType>(t);
+            if (PrimitiveSize(primitiveTypes[i]) == 0)
+                return Fail("unsupported primitive type " + std::to_string(t) + " of '" + record.members[i].name +
+                            "'");
+        }
+        std::int32_t libraryId = 0;
+        if (!ReadLittle(libraryId, "library id")) return false;
+        auto lib = libraries_.find(libraryId);
+        if (lib == libraries_.end()) return Fail("unknown library id " + std::to_string(libraryId));
+        record.libraryName = lib->second;
+
+        std::int64_t nullsLeft = 0;  // members still covered by a null run
+        for (std::size_t i = 0; i < record.members.size(); ++i) {
+            Member& m = record.members[i];
+            if (binaryTypes[i] == BinaryType::Primitive) {
+                if (nullsLeft > 0) return Fail("null run covers the primitive member '" + m.name + "'");
+                if (!ReadPrimitive(primitiveTypes[i], m)) return false;
+                continue;
+            }
+            if (nullsLeft > 0) {
+                --nullsLeft;
+                m.value = String{};
+                continue;
+            }
+            if (!ReadStringMember(m, nullsLeft)) return false;
+        }
+        if (nullsLeft > 0) return Fail("null run longer than the members that remain");
+        return true;
+    }
+
+    bool ReadPrimitive(PrimitiveType t, Member& m) {
+        const char* what = "member value";
+        switch (t) {
+            case PrimitiveType::Boolean: {
+                std::uint8_t b = 0;
+                if (!ReadByte(b, what)) return false;
+                if (b > 1) return Fail("boolean member '" + m.name + "' holds " + std::to_string(b));
+                m.value = b == 1;
+                return true;
+            }
+            case PrimitiveType::Byte: return ReadInto<std::uint8_t>(m);
+            case PrimitiveType::SByte: return ReadInto<std::int8_t>(m);
+            case PrimitiveType::Int16: return ReadInto<std::int16_t>(m);
+            case PrimitiveType::UInt16: return ReadInto<std::uint16_t>(m);
+            case PrimitiveType::Int32: return ReadInto<std::int32_t>(m);
+            case PrimitiveType::UInt32: return ReadInto<std::uint32_t>(m);
+            case PrimitiveType::Int64: return ReadInto<std::int64_t>(m);
+            case PrimitiveType::UInt64: return ReadInto<std::uint64_t>(m);
+            case PrimitiveType::Single: {
+                std::uint32_t u = 0;
+                if (!ReadLittle(u, what)) return false;
+                m.value = std::bit_cast<float>(u);
+                return true;
+            }
+            case PrimitiveType::Double: {
+                std::uint64_t u = 0;
+                if (!ReadLittle(u, what)) return false;
+                m.value = std::bit_cast<double>(u);
+                return true;
+            }
+            case PrimitiveType::TimeSpan: {
+                std::int64_t v = 0;
+                if (!ReadLittle(v, what)) return false;
+                m.value = TimeSpan{v};
+                return true;
+            }
+            case PrimitiveType::DateTime: {
+                std::int64_t v = 0;
+                if (!ReadLittle(v, what)) return false;
+                m.value = DateTime{v};
+                return true;
+            }
+            default: return Fail("unsupported primitive type");
+        }
+    }
+
+    template <class T>
+    bool ReadInto(Member& m) {
+        T v{};
+        if (!ReadLittle(v, "member value")) return false;
+        m.value = v;
+        return true;
+    }
+
+    bool ReadStringMember(Member& m, std::int64_t& nullsLeft) {
+        RecordType type{};
+        if (!NextRecord(type, true, "string member")) return false;
+        switch (type) {
+            case RecordType::BinaryObjectString: {
+                std::int32_t id = 0;
+                std::string text;
+                if (!ReadStringRecordBody(id, text)) return false;
+                m.value = String{std::move(text)};
+                return true;
+            }
+            case RecordType::MemberReference: {
+                std::int32_t ref = 0;
+                if (!ReadLittle(ref, "member reference")) return false;
+                auto it = strings_.find(ref);
+                if (it == strings_.end())
+                    return Fail("string member '" + m.name + "' refers to " + std::to_string(ref) +
+                                ", which is not an earlier string");
+                m.value = String{it->second};
+                return true;
+            }
+            case RecordType::ObjectNull: m.value = String{}; return true;
+            case RecordType::ObjectNullMultiple256: {
+                std::uint8_t n = 0;
+                if (!ReadByte(n, "null count")) return false;
+                if (n == 0) return Fail("empty null run");
+                m.value = String{};
+                nullsLeft = n - 1;
+                return true;
+            }
+            case RecordType::ObjectNullMultiple: {
+                std::int32_t n = 0;
+                if (!ReadLittle(n, "null count")) return false;
+                if (n <= 0) return Fail("null run of " + std::to_string(n));
+                m.value = String{};
+                nullsLeft = n - 1;
+                return true;
+            }
+            default:
+                return Fail("record type " + std::to_string(static_cast<int>(type)) + " for the string member '" +
+                            m.name + "'");
+        }
+    }
+};
+
+}  // namespace
+
+const Member* ClassRecord::Find(std::string_view name) const {
+    for (const auto& m : members)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+void AppendLengthPrefix(Bytes& out, std::uint32_t length) {
+    do {
+        std::uint8_t b = length & 0x7F;
+        length >>= 7;
+        if (length) b |= 0x80;
+        out.push_back(b);
+    } while (length);
+}
+
+Bytes WriteString(std::string_view text) {
+    Bytes out;
+    if (text.size() > kMaxLength) return out;
+    out.reserve(text.size() + 32);
+    AppendHeader(out);
+    AppendRecordType(out, RecordType::BinaryObjectString);
+    AppendLittle<std::int32_t>(out, kRootId);
+    AppendLengthPrefixed(out, text);
+    AppendRecordType(out, RecordType::MessageEnd);
+    return out;
+}
+
+Bytes WriteClass(const ClassRecord& record) {
+    Bytes out;
+    AppendHeader(out);
+    AppendRecordType(out, RecordType::BinaryLibrary);
+    AppendLittle<std::int32_t>(out, kLibraryId);
+    bool ok = AppendLengthPrefixed(out, record.libraryName);
+
+    AppendRecordType(out, RecordType::ClassWithMembersAndTypes);
+    AppendLittle<std::int32_t>(out, kRootId);
+    ok = ok && AppendLengthPrefixed(out, record.className);
+    AppendLittle<std::int32_t>(out, static_cast<std::int32_t>(record.members.size()));
+    for (const auto& m : record.members) ok = ok && AppendLengthPrefixed(out, m.name);
+    for (const auto& m : record.members) out.push_back(static_cast<std::uint8_t>(TypeOfValue(m.value).binary));
+    for (const auto& m : record.members) {
+        TypeOf t = TypeOfValue(m.value);
+        if (t.binary == BinaryType::Primitive) out.push_back(static_cast<std::uint8_t>(t.primitive));
+    }
+    AppendLittle<std::int32_t>(out, kLibraryId);
+
+    std::int32_t nextStringId = kFirstStringId;
+    for (const auto& m : record.members) ok = ok && AppendValue(out, m.value, nextStringId);
+    AppendRecordType(out, RecordType::MessageEnd);
+    if (!ok || record.members.size() > kMaxLength) return {};
+    return out;
+}
+
+ReadResult Read(std::span<const std::uint8_t> bytes) { return Reader(bytes).Run(); }
+
+}  // namespace engine::nrbf

@@ -1,0 +1,13 @@
+#pragma once
+// Shows what a save file holds: a game record ("savedGame.dat") or a character save file, as
+// indented JSON with every field, defaults filled in.
+#include <optional>
+#include <string>
+
+namespace tresselle {
+
+// Nothing, with the reason in `whyNot` when given, when the file cannot be read or holds
+// neither kind of record.
+std::optional<std::string> InspectSaveFile(const std::string& path, std::string* whyNot);
+
+}  // namespace tresselle
