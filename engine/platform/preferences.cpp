@@ -35,26 +35,33 @@ bool IsValidUtf8(std::string_view s) {
             ++i;
             continue;
         }
-        int extra = 0;
+        // Lead byte: how many continuation bytes follow and the smallest code point allowed.
+        size_t extra = 0;
         unsigned min = 0;
         unsigned cp = 0;
         if ((c & 0xE0) == 0xC0) {
-            extra = 1, min = 0x80, cp = c & 0x1F;
+            extra = 1;
+            min = 0x80;
+            cp = c & 0x1Fu;
         } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, min = 0x800, cp = c & 0x0F;
+            extra = 2;
+            min = 0x800;
+            cp = c & 0x0Fu;
         } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, min = 0x10000, cp = c & 0x07;
+            extra = 3;
+            min = 0x10000;
+            cp = c & 0x07u;
         } else {
             return false;
         }
-        if (s.size() - i <= static_cast<size_t>(extra)) return false;  // truncated sequence
-        for (int k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if (s.size() - i <= extra) return false;  // truncated sequence
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
             if ((cc & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (cc & 0x3F);
         }
         if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += static_cast<size_t>(extra) + 1;
+        i += extra + 1;
     }
     return true;
 }

@@ -258,13 +258,31 @@ TEST_F(PreferencesTest, UnreadableFileIsMovedAside) {
 TEST_F(PreferencesTest, InvalidUtf8IsRefusedAndNothingElseIsLost) {
     Preferences::Open(path_);
     Preferences::SetInt("music", 1);
-    Preferences::SetString("bad value", "\xC0\xAF");  // overlong '/'
-    Preferences::SetInt("\xED\xA0\x80", 1);           // a lone surrogate as a key
-    EXPECT_TRUE(Logged(engine::LogLevel::Error, "not valid UTF-8"));
-    EXPECT_FALSE(Preferences::HasKey("bad value"));
+    const char* invalid[] = {
+        "\xC0\xAF",          // overlong '/'
+        "\xE0\x80\xAF",      // overlong, three bytes
+        "\xED\xA0\x80",      // a surrogate
+        "\xF4\x90\x80\x80",  // above U+10FFFF
+        "\xC3",              // cut short
+        "a\xE2\x82",         // cut short after a prefix
+        "\x80",              // a stray continuation byte
+        "\xF8\x88\x80\x80\x80",
+    };
+    for (const char* bad : invalid) {
+        SCOPED_TRACE(bad);
+        lines_.clear();
+        Preferences::SetString("bad value", bad);
+        EXPECT_TRUE(Logged(engine::LogLevel::Error, "not valid UTF-8"));
+        EXPECT_FALSE(Preferences::HasKey("bad value"));
+        Preferences::SetInt(bad, 1);
+        EXPECT_FALSE(Preferences::HasKey(bad));
+    }
+    // The edges of the valid range are stored.
+    Preferences::SetString("edges", "\x7F\xC2\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF");
     EXPECT_FALSE(Preferences::HasUnsavedChanges());
     Restart();
     EXPECT_EQ(Preferences::GetInt("music"), 1);
+    EXPECT_EQ(Preferences::GetString("edges"), "\x7F\xC2\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF");
 }
 
 TEST_F(PreferencesTest, WithoutOpenTheStoreLivesInMemory) {
