@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scene_manager.h"
+#include "support/harness.h"
+
+namespace {
+using namespace engine;
+using engine::testing::SceneHarness;
+
+// A class-level singleton in the way the game's managers are written.
+class Manager : public Component {
+public:
+    static inline Manager* instance = nullptr;
+    int state = 0;
+
+protected:
+    void Awake() override {
+        if (instance) {
+            Destroy(&gameObject());
+            return;
+        }
+        instance = this;
+        World::Get().DontDestroyOnLoad(&gameObject());
+    }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+    }
+};
+
+struct SceneTest : ::testing::Test {
+    SceneHarness h;
+    void SetUp() override {
+        SceneManager::ClearRegistry();
+        SceneManager::Register(0, "First", [] {
+            World::Get().Create("manager")->AddComponent<Manager>();
+            World::Get().Create("first-only");
+        });
+        SceneManager::Register(1, "MainMenu", [] { World::Get().Create("menu-only"); });
+    }
+    void TearDown() override { SceneManager::ClearRegistry(); }
+};
+
+TEST_F(SceneTest, LoadTakesEffectAtTheStartOfTheNextFrame) {
+    h.LoadScene(0);
+    ASSERT_NE(World::Get().Find("first-only"), nullptr);
+    SceneManager::LoadScene("MainMenu");
+    EXPECT_NE(World::Get().Find("first-only"), nullptr);  // still this frame's scene
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 0);
+    h.Step();
+    EXPECT_EQ(World::Get().Find("first-only"), nullptr);
+    EXPECT_NE(World::Get().Find("menu-only"), nullptr);
+    EXPECT_EQ(SceneManager::activeSceneName(), "MainMenu");
+}
+
+TEST_F(SceneTest, PersistentSingletonSurvivesAndASecondCopyDestroysItself) {
+    h.LoadScene(0);
+    ASSERT_NE(Manager::instance, nullptr);
+    Manager* first = Manager::instance;
+    first->state = 7;
+    h.LoadScene(1);
+    EXPECT_EQ(Manager::instance, first);
+    h.LoadScene(0);  // builds another manager
+    EXPECT_EQ(Manager::instance, first);
+    EXPECT_EQ(first->state, 7);
+    EXPECT_EQ(World::Get().FindObjectsOfType<Manager>().size(), 1u);
+}
+
+TEST_F(SceneTest, UnknownScenesAreRefusedAndLogged) {
+    EXPECT_FALSE(SceneManager::LoadScene(9));
+    EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
+    EXPECT_FALSE(SceneManager::loadPending());
+    EXPECT_TRUE(h.LoggedContaining("no scene"));
+}
+
+TEST(ResourcesTest, ALoadedAssetIsSharedUntilUnloaded) {
+    struct Asset {
+        int value = 1;
+    };
+    Resources::Register<Asset>("Test/Asset", [] { return std::make_shared<Asset>(); });
+    auto a = Resources::Load<Asset>("Test/Asset");
+    ASSERT_TRUE(a);
+    a->value = 5;
+    EXPECT_EQ(Resources::Load<Asset>("Test/Asset")->value, 5);
+    Resources::Unload("Test/Asset");
+    EXPECT_EQ(Resources::Load<Asset>("Test/Asset")->value, 1);
+    EXPECT_EQ(Resources::Load<Asset>("Test/Missing"), nullptr);
+    EXPECT_EQ(Resources::Load<int>("Test/Asset"), nullptr);  // wrong type gives nothing
+}
+
+}  // namespace
