@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "app/options.h"
+#include "app/replay.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -14,8 +16,10 @@
 #include "engine/platform/host.h"
 #include "engine/platform/input.h"
 #include "engine/platform/preferences.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
+#include "game/core/inspect.h"
 #include "game/scenes/scenes.h"
 
 namespace {
@@ -38,6 +42,32 @@ int main(int argc, char** argv) {
     tresselle::app::Options opt;
     if (auto code = tresselle::app::ParseOptions(argc, argv, opt)) return *code;
 
+    if (!opt.inspectFile.empty()) {
+        std::string why;
+        if (auto text = tresselle::InspectSaveFile(opt.inspectFile, &why)) {
+            std::printf("%s\n", text->c_str());
+            return 0;
+        }
+        std::fprintf(stderr, "tresselle: %s: %s\n", opt.inspectFile.c_str(), why.c_str());
+        return 1;
+    }
+
+    std::optional<tresselle::app::ReplayScript> replay;
+    if (!opt.replayFile.empty()) {
+        std::string why;
+        auto text = ReadFileText(opt.replayFile, &why);
+        if (text) replay = tresselle::app::ParseReplay(*text, &why);
+        if (!replay) {
+            std::fprintf(stderr, "tresselle: replay %s: %s\n", opt.replayFile.c_str(), why.c_str());
+            return 2;
+        }
+        // A replay is only repeatable on the fixed frame time of a headless run.
+        opt.headless = true;
+        opt.windowWidth = replay->width;
+        opt.windowHeight = replay->height;
+        if (replay->seed) opt.seed = replay->seed;
+    }
+
     Log::SetEnabled(opt.log);
     Resources::SetAssetRoot(ExecutableAssetRoot());
     DataDirectory::Set(opt.dataDir.empty() ? DataDirectory::DefaultPath() : opt.dataDir);
@@ -57,14 +87,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (!Renderer::Init(host, &error)) {
+        std::fprintf(stderr, "tresselle: %s\n", error.c_str());
+        return 1;
+    }
+
     tresselle::RegisterGameScenes();
     SceneManager::LoadScene(opt.scene);
 
-    const int frameLimit = opt.headless ? (opt.frames >= 0 ? opt.frames : 120) : opt.frames;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (int frame = 0; !Application::quitRequested(); ++frame) {
-        if (frameLimit >= 0 && frame >= frameLimit) break;
+    auto frame = [&] {
         host.PumpEvents();
         Input::BeginFrame();
         double dt = opt.dt;
@@ -75,6 +108,21 @@ int main(int argc, char** argv) {
             last = now;
         }
         World::Get().Frame(dt);
+    };
+
+    int exitCode = 0;
+    if (replay) {
+        std::string why;
+        if (!tresselle::app::RunReplay(*replay, opt.screenshotDir, opt.dt, frame, &why)) {
+            std::fprintf(stderr, "tresselle: replay %s: %s\n", opt.replayFile.c_str(), why.c_str());
+            exitCode = 3;
+        }
+    } else {
+        const int frameLimit = opt.headless ? (opt.frames >= 0 ? opt.frames : 120) : opt.frames;
+        for (int n = 0; !Application::quitRequested(); ++n) {
+            if (frameLimit >= 0 && n >= frameLimit) break;
+            frame();
+        }
     }
 
     // Closing the window is the desktop's way of leaving the app: treat it as a pause first,
@@ -83,6 +131,7 @@ int main(int argc, char** argv) {
     World::Get().Reset();
     Preferences::Save();
     Preferences::Close();
+    Renderer::Shutdown();
     host.Close();
-    return 0;
+    return exitCode;
 }
