@@ -41,26 +41,18 @@ uint64_t SeedOf(const char* text, uint64_t salt) {
 }
 
 namespace {
-constexpr int kTable = 8192;
-const std::array<double, kTable + 1>& SineTable() {
-  static const std::array<double, kTable + 1> table = [] {
-    std::array<double, kTable + 1> t{};
-    for (int i = 0; i <= kTable; ++i) t[i] = std::sin(kTwoPi * i / kTable);
+const std::array<double, detail::kSineTable + 1>& SineTable() {
+  static const std::array<double, detail::kSineTable + 1> table = [] {
+    std::array<double, detail::kSineTable + 1> t{};
+    for (int i = 0; i <= detail::kSineTable; ++i) t[i] = std::sin(kTwoPi * i / detail::kSineTable);
     return t;
   }();
   return table;
 }
 }  // namespace
 
-double Sine(double cycles) {
-  const auto& t = SineTable();
-  double x = cycles - std::floor(cycles);
-  double pos = x * kTable;
-  int i = static_cast<int>(pos);
-  if (i >= kTable) i = kTable - 1;
-  double f = pos - i;
-  return t[i] + (t[i + 1] - t[i]) * f;
-}
+// Filled during static initialisation; nothing synthesises before main starts.
+const double* const detail::kSine = SineTable().data();
 
 double Hump(double t, double len, double rise) {
   if (t <= 0.0 || t >= len) return 0.0;

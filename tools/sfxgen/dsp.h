@@ -55,19 +55,27 @@ class Rng {
 uint64_t SeedOf(const char* text, uint64_t salt = 0);
 
 // sin(2 pi * cycles) from a table; accurate to about 1e-7 and much cheaper than std::sin.
-double Sine(double cycles);
+namespace detail {
+constexpr int kSineTable = 8192;
+extern const double* const kSine;  // kSineTable + 1 entries
+}  // namespace detail
+inline double Sine(double cycles) {
+  const double x = cycles - std::floor(cycles);
+  const double pos = x * detail::kSineTable;
+  int i = static_cast<int>(pos);
+  if (i >= detail::kSineTable) i = detail::kSineTable - 1;
+  const double f = pos - i;
+  return detail::kSine[i] + (detail::kSine[i + 1] - detail::kSine[i]) * f;
+}
 
-// Raised-cosine ramp from 0 (t <= 0) to 1 (t >= len).
+
+
+// Raised-cosine ramp from 0 (t <= 0) to 1 (t >= len); cos(pi x) is the table's sine a
+// quarter cycle on.
 inline double Ramp(double t, double len) {
   if (t <= 0.0) return 0.0;
   if (t >= len) return 1.0;
-  return 0.5 - 0.5 * std::cos(kPi * t / len);
-}
-
-// Attack with a raised cosine, then exponential decay with time constant tau.
-inline double Pluck(double t, double attack, double tau) {
-  if (t < 0.0) return 0.0;
-  return Ramp(t, attack) * std::exp(-t / tau);
+  return 0.5 - 0.5 * Sine(0.25 + 0.5 * t / len);
 }
 
 // Smooth hump over [0, len]: rises for rise*len, falls for the rest.

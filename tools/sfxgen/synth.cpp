@@ -63,26 +63,40 @@ Buf StruckTone(double hz, double hold, double release, const std::vector<Partial
                double vibratoDepth, double vibratoHz) {
   const double len = hold + release;
   Buf out(Samples(len), 0.0f);
-  std::vector<double> phase(partials.size(), 0.0);
-  std::vector<double> decay(partials.size()), level(partials.size());
-  for (std::size_t p = 0; p < partials.size(); ++p) {
-    decay[p] = std::exp(-1.0 / (partials[p].tau * kRate));
-    level[p] = partials[p].amp;
-  }
-  const std::size_t holdN = Samples(hold);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    const double vib = vibratoDepth > 0 ? 1.0 + vibratoDepth * Ramp(t, 0.25) * Sine(vibratoHz * t) : 1.0;
-    double s = 0;
-    for (std::size_t p = 0; p < partials.size(); ++p) {
-      const double f = hz * partials[p].ratio * vib;
-      if (f < 0.45 * kRate) s += level[p] * Sine(phase[p]);
-      phase[p] += f / kRate;
-      level[p] *= decay[p];
+  std::vector<double> body(out.size(), 0.0);
+  for (const Partial& p : partials) {
+    const double f = hz * p.ratio;
+    if (f * (1.0 + vibratoDepth) >= 0.45 * kRate) continue;  // would alias
+    const double decay = std::exp(-1.0 / (p.tau * kRate));
+    // Audible for about twelve time constants at most; nothing is added after that.
+    const std::size_t n = std::min(out.size(), Samples(p.tau * 12.0) + 1);
+    if (vibratoDepth > 0) {
+      double phase = 0, level = p.amp;
+      for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        body[i] += level * Sine(phase);
+        phase += f * (1.0 + vibratoDepth * Ramp(t, 0.25) * Sine(vibratoHz * t)) / kRate;
+        level *= decay;
+      }
+    } else {
+      // A decaying rotating phasor: one complex multiply per sample instead of a sine.
+      const double w = kTwoPi * f / kRate;
+      const double cr = decay * std::cos(w), ci = decay * std::sin(w);
+      double re = p.amp, im = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        body[i] += im;
+        const double nr = re * cr - im * ci;
+        im = re * ci + im * cr;
+        re = nr;
+      }
     }
-    double env = Ramp(t, attack);
-    if (i >= holdN) env *= 1.0 - Ramp(static_cast<double>(i - holdN), static_cast<double>(out.size() - holdN));
-    out[i] = static_cast<float>(s * env);
+  }
+  const std::size_t holdN = Samples(hold), attackN = Samples(attack);
+  const double releaseN = static_cast<double>(out.size() - std::min(holdN, out.size()));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    double env = i < attackN ? Ramp(static_cast<double>(i) / kRate, attack) : 1.0;
+    if (i >= holdN) env *= 1.0 - Ramp(static_cast<double>(i - holdN), releaseN);
+    out[i] = static_cast<float>(body[i] * env);
   }
   return out;
 }
