@@ -66,7 +66,8 @@ Buf StruckTone(double hz, double hold, double release, const std::vector<Partial
   std::vector<double> body(out.size(), 0.0);
   for (const Partial& p : partials) {
     const double f = hz * p.ratio;
-    if (f * (1.0 + vibratoDepth) >= 0.45 * kRate) continue;  // would alias
+    // Partials up where small speakers only hiss, and near the alias limit, are left out.
+    if (f * (1.0 + vibratoDepth) >= 12000.0) continue;
     const double decay = std::exp(-1.0 / (p.tau * kRate));
     // Audible for about twelve time constants at most; nothing is added after that.
     const std::size_t n = std::min(out.size(), Samples(p.tau * 12.0) + 1);

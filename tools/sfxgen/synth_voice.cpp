@@ -135,7 +135,7 @@ Clip MakeSurprise(int which) {
         phase += hz / kRate;
         const double env = Ramp(t, 0.03) * (1.0 - Ramp(t - slide, 0.06));
         out[i + Samples(0.005)] +=
-            static_cast<float>(env * (0.8 * Sine(phase) + 0.1 * Sine(2 * phase) + 0.08 * breathBp.Process(r.Bipolar())));
+            static_cast<float>(env * (0.8 * Sine(phase) + 0.1 * Sine(2 * phase) + 0.04 * breathBp.Process(r.Bipolar())));
       }
       Add(out, static_cast<long>(Samples(slide + 0.03)), StruckTone(MidiToHz(100), 0.3, 0.1, MalletPartials(), 0.002), 0.6);
       AddSparkles(out, static_cast<long>(Samples(0.4)), 0.5, 8, 0.12, r);
