@@ -1,16 +1,17 @@
 #pragma once
 // Item and colour tables: entry k of a table is item or colour k, and an item id in a
 // character record is an index into the matching table.
-#include <string>
 #include <vector>
 
 #include <glm/vec4.hpp>
 
+#include "engine/render/texture.h"
+
 namespace tresselle {
 
-// How a table entry names its image. A sprite path for now; becomes the engine's sprite handle
-// once the renderer offers one, and only this line changes.
-using SpriteRef = std::string;
+// How a table entry holds its image: the loaded sprite itself, shared with every renderer that
+// shows it.
+using SpriteRef = engine::SpritePtr;
 
 struct Data {
     SpriteRef sprite;

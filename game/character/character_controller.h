@@ -1,0 +1,137 @@
+#pragma once
+// CharacterController: the salon's character. It walks her in, restores or resets the make-up
+// and accessories of the current record, puts on what the item buttons choose, closes her eyes
+// while a washing or colouring tool touches her, lets her pupils follow the finger for the
+// cutting and styling tools, and reframes her for the photo pages.
+//
+// Every reference below is filled by the character template. The renderers and eye parts are
+// children of the character and live and die with her, so they are plain pointers.
+#include <memory>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/character/main_character.h"
+#include "game/core/item_tables.h"
+#include "game/tools/hair_controller.h"
+
+namespace engine {
+class Animator;
+class Camera;
+}  // namespace engine
+
+namespace tresselle {
+
+class CharacterController : public MainCharacter {
+public:
+    // Index of her own outfit in every dress table; worn again when a dress is taken off.
+    int chatacterId = 0;
+    // Reference height of a strand at y scale 1; every strand reads it when it starts.
+    float DefaultHairHeight = 1.96f;
+
+    // The outfit pieces and one table per piece, same order.
+    std::vector<engine::SpriteRenderer*> dressComponentsRenderer;
+    std::vector<std::shared_ptr<GamesData>> dressComponentsData;
+
+    engine::SpriteRenderer* eyeShadowRenderer = nullptr;
+    std::shared_ptr<GameColorData> eyeShadow;
+    engine::SpriteRenderer* roseMakeUpRenderer = nullptr;
+    std::shared_ptr<GameColorData> roseMakeUp;
+    engine::SpriteRenderer* eyeLashRenderer = nullptr;
+    std::shared_ptr<GamesData> eyeLash;
+
+    // Both brows change together with the same id.
+    engine::SpriteRenderer* eyeBrowLeftRenderer = nullptr;
+    engine::SpriteRenderer* eyeBrowRightRenderer = nullptr;
+    std::shared_ptr<GamesData> eyeBrowLeft;
+    std::shared_ptr<GamesData> eyeBrowRight;
+
+    // A hat is a front and a back sprite drawn on either side of the hair.
+    engine::SpriteRenderer* hatFrontRenderer = nullptr;
+    engine::SpriteRenderer* hatBackRenderer = nullptr;
+    std::shared_ptr<GamesData> hatFront;
+    std::shared_ptr<GamesData> hatBack;
+    // Natural local scales, captured in Start; the put-on tween grows to them.
+    engine::Vec3 hatFrontScale{1, 1, 1};
+    engine::Vec3 hatBackScale{1, 1, 1};
+
+    engine::SpriteRenderer* nakelaceRenderer = nullptr;
+    std::shared_ptr<GamesData> nakelaces;
+    engine::Vec3 nakelaceScale{1, 1, 1};
+
+    // Its sorting order is switched between 28 and 33 by the tool controller and the screen.
+    engine::SpriteRenderer* sunglassRenderer = nullptr;
+    std::shared_ptr<GamesData> sunglasses;
+    engine::Vec3 sunglassScale{1, 1, 1};
+
+    // The mouth in its five expressions, and one lipstick table per expression (same ids).
+    engine::SpriteRenderer* defaultLipsRenderer = nullptr;
+    engine::SpriteRenderer* kissLipsRenderer = nullptr;
+    engine::SpriteRenderer* sadLipsRenderer = nullptr;
+    engine::SpriteRenderer* surpriseLipsRenderer = nullptr;
+    engine::SpriteRenderer* smileLipsRenderer = nullptr;
+    std::shared_ptr<GamesData> defaultLips;
+    std::shared_ptr<GamesData> kissLips;
+    std::shared_ptr<GamesData> sadLips;
+    std::shared_ptr<GamesData> surpriseLips;
+    std::shared_ptr<GamesData> smileLips;
+
+    // Entries 0 to 3: the open eyes; entry 4: the closed eyes.
+    std::vector<engine::SceneObject*> eyeComponents;
+    // The pupils, moved in their local space to follow the finger.
+    engine::SceneObject* eyeBall = nullptr;
+
+    // Taken from the character's own object when she starts.
+    engine::Animator* characterAnimator = nullptr;
+    // The parent's local scale and her world height, captured when the entry walk ends.
+    engine::Vec3 characterScale{1, 1, 1};
+    float yPos = 0.0f;
+    // The current tool lets the eyes follow the finger.
+    bool isThisToolSelected = false;
+    engine::Camera* mainCamera = nullptr;
+
+    // Item handlers (the item buttons). Ids index the slot's table and are not checked.
+    void OnLipChange(int a_Id);
+    void OnEyeBrowChange(int a_Id);
+    void OnEyeLashChange(int a_Id);
+    void OnRoseMakeUpChange(int a_Id);
+    void OnEyeShadowChange(int a_Id);
+    // previousId is the item the game manager remembers as worn (-1 for none); choosing it
+    // again takes it off.
+    void OnHatChange(int a_Id, int previousId);
+    void OnNakelaceChange(int a_Id, int previousId);
+    void OnSunglassChange(int a_Id, int previousId);
+    void OnDressChange(int a_Id, int previousId);
+
+    // Page framing: a_Val is the page the item pager is moving to (6 and 7 reframe her).
+    void OnCharacterPhotoShootState(int a_Val);
+    void ResetCharacterTransform();
+
+    void Instance_onToolChanged(HairController::Tool tool);
+    void OnEyeOpenClose(bool isEyeBlink, bool isRemainActive, bool isAnimatorActive, bool skipCheck);
+
+    void OnMouseLeftClickHoldInUpdate() override;
+    void OnMouseLeftClickUpInUpdate() override;
+    void OnMouseLeftClickDownInLateUpdate() override;
+    void OnMouseLeftClickUpInLateUpdate() override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void RestoreCharacterData();
+    void ResetCharacterData();
+    void OnEntryWalkDone();
+    // Shows an accessory with its grow-in tween; takes it off again when it is already worn.
+    void PutOn(engine::SpriteRenderer* renderer, engine::Vec3 naturalScale, const engine::SpritePtr& sprite);
+    engine::Vec3 PointerWorld() const;
+
+    engine::ListenerId toolListener_ = 0;
+    bool subscribed_ = false;
+};
+
+}  // namespace tresselle
