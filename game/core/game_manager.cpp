@@ -1,0 +1,110 @@
+#include "game/core/game_manager.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/application.h"
+#include "engine/platform/input.h"
+#include "engine/scene/resources.h"
+#include "game/core/data_helper.h"
+#include "game/core/file_handler.h"
+
+namespace tresselle {
+namespace {
+
+// The stored game record (or a fresh one) becomes the live manager's.
+void LoadGameDataIntoInstance() {
+    if (GameManager::instance) GameManager::instance->gameData = DataHelper::Load();
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+    if (instance && instance != this) {
+        // A later scene brought a second manager: it goes, the live one keeps its state. The
+        // steps below still run for it, as they always have.
+        engine::Destroy(&gameObject());
+    } else {
+        instance = this;
+        LoadGameDataIntoInstance();
+        // The cross-promotion text is read through inhouseAds once that component is set;
+        // with no component there is no promotion to fetch.
+        engine::World::Get().DontDestroyOnLoad(&gameObject());
+    }
+    engine::Input::SetMultiTouchEnabled(false);
+    engine::Log::SetEnabled(_isDebugEnabled);
+    // Built once: a later change of saveDelayInSeconds does not move deferred saves.
+    saveWait_ = engine::WaitForSeconds{static_cast<double>(static_cast<float>(saveDelayInSeconds))};
+    engine::Log::Info(engine::Application::persistentDataPath());
+}
+
+void GameManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    // Only the live manager's record is the game's: a copy destroyed at the end of this frame
+    // holds a fresh record that must not replace the stored one.
+    if (paused && instance == this) DataHelper::Save(gameData);
+}
+
+void GameManager::GameStart() {
+    if (gameLoadTimes == 0) {
+        ++gameData.timesPlayed;
+        DataHelper::Save(gameData);
+    }
+    ++gameLoadTimes;
+    if (gameLoadTimes == 1 && gameData.timesPlayed == 1) engine::Log::Info("Show welcome");
+    // The cross-promotion offer on every third start needs inhouseAds to tell whether its
+    // banner picture is loaded and to open its screen; with no component there is no offer.
+}
+
+void GameManager::SaveCurrentCharacterData(bool immediateSave) {
+    pendingSave_.Stop();
+    const std::string name = std::to_string(instance ? instance->selectedCharacterID : selectedCharacterID);
+    if (!currentCharacterData_) {
+        engine::Log::Warning("GameManager: no current character record to save for character " + name);
+        return;
+    }
+    if (immediateSave) {
+        FileHandler::SaveData(name, currentCharacterData_->characterData);
+        return;
+    }
+    pendingSave_ = StartRoutine(SaveAfterWait(name, currentCharacterData_));
+}
+
+engine::Routine GameManager::SaveAfterWait(std::string name, std::shared_ptr<CharacterDataHolder> holder) {
+    co_await saveWait_;
+    // The holder is shared, so whatever was edited during the wait is written.
+    FileHandler::SaveData(name, holder->characterData);
+}
+
+void GameManager::SaveGameData() { DataHelper::Save(gameData); }
+
+bool GameManager::LoadCharacterRecord(int characterId) {
+    selectedCharacterID = characterId;
+    const std::string id = std::to_string(characterId);
+    if (std::optional<CharacterData> saved = FileHandler::LoadData<CharacterData>(id)) {
+        SetCharacterDataUsedFromResources(false);
+        auto holder = std::make_shared<CharacterDataHolder>();
+        holder->characterData = std::move(*saved);
+        SetCurrentCharacterData(std::move(holder));
+        return true;
+    }
+    if (std::shared_ptr<CharacterDataHolder> builtIn =
+            engine::Resources::Load<CharacterDataHolder>("CharacterData/Character_" + id)) {
+        SetCharacterDataUsedFromResources(true);
+        SetCurrentCharacterData(std::move(builtIn));
+        return true;
+    }
+    // Keeping the previous character's record would let it be saved under this id.
+    SetCharacterDataUsedFromResources(false);
+    SetCurrentCharacterData(nullptr);
+    engine::Log::Error("GameManager: no record for character " + id);
+    return false;
+}
+
+}  // namespace tresselle
