@@ -190,6 +190,8 @@ TEST_F(AudioManagerTest, LoopsBackToBackMakeTwoPlayersAndTheFirstPooledIsReusedF
     EXPECT_EQ(next, b);
     EXPECT_EQ(next->m_AudioPlayerData.audioClip, SoundData::GetAudio(EAudio::Scissor));
     EXPECT_EQ(next->audioSource()->clip, SoundData::GetAudio(EAudio::Scissor));
+    // The emitter made for the first request serves this one too.
+    EXPECT_EQ(next->gameObject().GetComponents<engine::AudioSource>().size(), 1u);
     ASSERT_EQ(m->audioPlayersPool.size(), 1u);
     EXPECT_EQ(m->audioPlayersPool[0].get(), a);
     EXPECT_EQ(Players(*m).size(), 2u);
