@@ -3,6 +3,10 @@
 // software renderer drawing into an offscreen surface with the same pixels and read-back.
 // It hooks itself into the frame: at the render step it collects the draw list from every
 // registered Drawable, sorts it and draws it; at present it shows the frame.
+//
+// Coordinates: the frame is Screen::width() x Screen::height() pixels. A window follows its
+// resizes; the offscreen surface keeps the size it was made with, and if the screen size
+// changes under it the frame is scaled to fit the surface.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,11 +29,19 @@ class Renderer {
 public:
     // Headless when the host has no window. Screen::width/height give the target size.
     static bool Init(Host& host, std::string* error);
+    // An offscreen software renderer of this size, no display needed; also sets the screen
+    // size. This is what a headless host gets, and what pixel tests use.
+    static bool InitOffscreen(int width, int height, std::string* error = nullptr);
+    // Safe to call when not initialised. Registered drawables stay registered.
     static void Shutdown();
     static bool ready();
+    static bool headless();
     static SDL_Renderer* sdl();
     // Textures belong to the renderer they were made on; this tells which one is live.
     static const void* identity();
+    // Counts renderers made in this process; 0 while none is live. Textures compare it with
+    // the one they were uploaded to.
+    static std::uint64_t generation();
 
     // Drawables register while enabled.
     static void AddDrawable(Drawable* d);
@@ -38,15 +50,21 @@ public:
     // The render step (called by the frame loop through its hook).
     static void RenderFrame();
     static void Present();
+    // The sorted list drawn by the last RenderFrame.
+    static const DrawList& lastDrawList();
 
     // Reads a rectangle of the drawn frame (pixels, bottom-left origin, as the camera gives
-    // them), truncated to whole pixels and to the frame. Valid at end of frame.
+    // them). Position, width and height are truncated toward zero to whole pixels; the image
+    // is always that width and height, and any part outside the frame reads black. Nothing
+    // for an empty rectangle or without a renderer. Valid at end of frame (and, offscreen,
+    // until the next frame is drawn).
     static std::optional<RgbImage> ReadPixels(float x, float y, float width, float height);
     // The scale at which vector art is rasterised: screen height / 1920.
     static float artScale();
 };
 
-// PNG encoding and decoding of captured images.
+// PNG encoding and decoding of captured images: 8-bit RGB, no alpha. Encoding gives nothing
+// (an empty vector) for an image whose pixels do not match its size.
 std::vector<std::uint8_t> EncodePng(const RgbImage& image);
 std::optional<RgbImage> DecodePngRgb(const std::vector<std::uint8_t>& bytes);
 

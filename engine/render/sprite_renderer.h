@@ -3,6 +3,8 @@
 // origin, one world unit is pixelsPerUnit texture pixels, then position, rotation, scale (and
 // flips) apply as one matrix, so a sprite under rotated and scaled parents lands where its
 // world matrix says.
+#include <array>
+
 #include "engine/core/component.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/texture.h"
@@ -15,6 +17,8 @@ struct Bounds {
     Vec3 min() const { return center - extents; }
     Vec3 max() const { return center + extents; }
     Vec3 size() const { return extents * 2.0f; }
+    // Inside or on the edge in x and y. Depth is ignored: the world is flat, and a touch
+    // turned into a world point carries the camera's depth rather than the sprite's.
     bool Contains(Vec3 p) const;
 };
 
@@ -22,12 +26,18 @@ class SpriteRenderer : public Component, public Drawable {
 public:
     SpritePtr sprite;
     Color color{1, 1, 1, 1};
+    // Mirror the sprite about its pivot.
     bool flipX = false, flipY = false;
     int sortingLayer = 0;
     int sortingOrder = 0;
 
+    ~SpriteRenderer() override;
+
     // Axis-aligned world box around the drawn sprite (empty at the origin when there is none).
     Bounds bounds() const;
+    // The four world corners of the drawn sprite: bottom-left, bottom-right, top-right,
+    // top-left of the unflipped art. False when there is no sprite.
+    bool WorldCorners(std::array<Vec3, 4>& out) const;
     void Submit(DrawList& list) override;
 
 protected:

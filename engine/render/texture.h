@@ -2,6 +2,10 @@
 // Textures and sprites. A texture is pixels on the renderer (or, before a renderer exists,
 // pixels kept in memory and uploaded on first use). A sprite is a rectangle of a texture with a
 // pivot and a pixels-per-unit scale that give its size and origin in world units.
+//
+// The decoded pixels stay in memory for the texture's whole life: the renderer can be shut
+// down and another one started (tests switch between them), and each texture uploads itself
+// again the first time the new renderer draws it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,17 +26,21 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // The renderer texture, created on first use.
+    // The renderer texture, created on first use; null when no renderer is live or the upload
+    // failed (the failure is logged once per renderer).
     SDL_Texture* sdl() const;
 
-    // RGBA8 pixels, row 0 at the top.
+    // RGBA8 pixels, row 0 at the top. Nothing when the size does not match the pixels.
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<std::uint8_t> rgba);
-    // Takes ownership of the surface.
+    // Takes ownership of the surface (any pixel format); frees it in every case.
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
-    // PNG bytes or file; SVG file rasterised at `scale` times its own size.
+    // A PNG file (or any image SDL_image reads); nothing, logged, when it cannot be read.
     static std::shared_ptr<Texture> LoadPng(const std::string& path);
+    // PNG bytes only; nothing when they are not a readable PNG.
     static std::shared_ptr<Texture> DecodePng(const std::vector<std::uint8_t>& bytes);
-    static std::shared_ptr<Texture> LoadSvg(const std::string& path, float scale);
+    // An SVG file rasterised at `scale` times its own size. `naturalSize`, when given, receives
+    // the size the file declares (its width and height at scale 1).
+    static std::shared_ptr<Texture> LoadSvg(const std::string& path, float scale, Vec2* naturalSize = nullptr);
     // A 1x1 white texture for flat colour.
     static const std::shared_ptr<Texture>& White();
 
@@ -43,7 +51,9 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> rgba_;
     mutable SDL_Texture* sdl_ = nullptr;
-    mutable const void* sdlOwner_ = nullptr;  // the renderer the texture was made on
+    // Which renderer sdl_ was made on (Renderer::generation()); 0 for none.
+    mutable std::uint64_t sdlGeneration_ = 0;
+    mutable std::uint64_t failedGeneration_ = 0;
 };
 
 struct RectI {
@@ -58,6 +68,8 @@ struct Sprite {
     float pixelsPerUnit = 100;  // texture pixels per world unit
 
     Vec2 size() const { return {static_cast<float>(rect.w) / pixelsPerUnit, static_cast<float>(rect.h) / pixelsPerUnit}; }
+    // Nothing when there is no texture, the rectangle is empty or leaves the texture, or the
+    // pixels per unit are not positive.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, RectI rect, Vec2 pivot, float pixelsPerUnit);
 };
 

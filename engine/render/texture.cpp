@@ -1,0 +1,180 @@
+#include "engine/render/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "engine/core/log.h"
+#include "engine/platform/files.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+namespace {
+
+// The width and height the root <svg> element declares, when both are plain numbers or
+// pixels (all of our art). Reading them saves rasterising the file once just to learn its size.
+bool DeclaredSvgSize(const std::vector<std::uint8_t>& bytes, Vec2& out) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const auto open = text.find("<svg");
+    if (open == std::string_view::npos) return false;
+    const auto close = text.find('>', open);
+    if (close == std::string_view::npos) return false;
+    const std::string_view tag = text.substr(open, close - open);
+    auto attribute = [&](std::string_view name, float& value) {
+        for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+            // A whole attribute name: preceded by a space, followed by ="
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1])) || tag.substr(at + name.size(), 2) != "=\"") continue;
+            const std::size_t start = at + name.size() + 2;
+            const std::size_t end = tag.find('"', start);
+            if (end == std::string_view::npos) return false;
+            std::string number(tag.substr(start, end - start));
+            if (number.ends_with("px")) number.resize(number.size() - 2);
+            char* stop = nullptr;
+            value = std::strtof(number.c_str(), &stop);
+            return stop && *stop == '\0' && !number.empty() && value > 0 && std::isfinite(value);
+        }
+        return false;
+    };
+    float w = 0, h = 0;
+    if (!attribute("width", w) || !attribute("height", h)) return false;
+    out = Vec2(w, h);
+    return true;
+}
+
+}  // namespace
+
+Texture::~Texture() {
+    // A texture made on an earlier renderer was freed with that renderer.
+    if (sdl_ && sdlGeneration_ != 0 && sdlGeneration_ == Renderer::generation()) SDL_DestroyTexture(sdl_);
+}
+
+SDL_Texture* Texture::sdl() const {
+    const std::uint64_t live = Renderer::generation();
+    if (live == 0 || width_ <= 0 || height_ <= 0) return nullptr;
+    if (sdl_ && sdlGeneration_ == live) return sdl_;
+    sdl_ = nullptr;
+    sdlGeneration_ = 0;
+    if (failedGeneration_ == live) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(Renderer::sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    if (!t || SDL_UpdateTexture(t, nullptr, rgba_.data(), width_ * 4) != 0) {
+        Log::Warning(std::string("RENDER: texture upload failed: ") + SDL_GetError());
+        if (t) SDL_DestroyTexture(t);
+        failedGeneration_ = live;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    sdl_ = t;
+    sdlGeneration_ = live;
+    return sdl_;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = width;
+    t->height_ = height;
+    t->rgba_ = std::move(rgba);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) return nullptr;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
+    SDL_LockSurface(rgba);
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * row, src + static_cast<std::size_t>(y) * rgba->pitch, row);
+    SDL_UnlockSurface(rgba);
+    const int w = rgba->w, h = rgba->h;
+    SDL_FreeSurface(rgba);
+    return FromPixels(w, h, std::move(pixels));
+}
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        Log::Warning("RENDER: image not readable: " + path);
+        return nullptr;
+    }
+    return FromSurface(s);
+}
+
+std::shared_ptr<Texture> Texture::DecodePng(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) return nullptr;
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return nullptr;
+    // Typed, so that bytes of some other format are refused rather than guessed at.
+    return FromSurface(IMG_LoadTyped_RW(rw, 1, "PNG"));
+}
+
+std::shared_ptr<Texture> Texture::LoadSvg(const std::string& path, float scale, Vec2* naturalSize) {
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes || bytes->empty()) {
+        Log::Warning("RENDER: image not readable: " + path);
+        return nullptr;
+    }
+    auto rasterise = [&](int w, int h) -> SDL_Surface* {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        if (!rw) return nullptr;
+        SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+        return s;
+    };
+    Vec2 declared(0, 0);
+    SDL_Surface* natural = nullptr;
+    if (!DeclaredSvgSize(*bytes, declared)) {
+        // Sizes in other units: let the rasteriser work the size out at scale 1.
+        natural = rasterise(0, 0);
+        if (!natural) {
+            Log::Warning("RENDER: SVG not readable: " + path);
+            return nullptr;
+        }
+        declared = Vec2(static_cast<float>(natural->w), static_cast<float>(natural->h));
+    }
+    if (naturalSize) *naturalSize = declared;
+    const bool unscaled = !(scale > 0) || std::fabs(scale - 1.0f) < 1e-6f;
+    if (natural && unscaled) return FromSurface(natural);
+    if (natural) SDL_FreeSurface(natural);
+    const float s = unscaled ? 1.0f : scale;
+    const int w = std::max(1, static_cast<int>(std::lround(declared.x * s)));
+    const int h = std::max(1, static_cast<int>(std::lround(declared.y * s)));
+    SDL_Surface* sized = rasterise(w, h);
+    if (!sized) {
+        Log::Warning("RENDER: SVG not readable: " + path);
+        return nullptr;
+    }
+    return FromSurface(sized);
+}
+
+const std::shared_ptr<Texture>& Texture::White() {
+    static const std::shared_ptr<Texture> white = FromPixels(1, 1, {255, 255, 255, 255});
+    return white;
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, RectI rect, Vec2 pivot, float pixelsPerUnit) {
+    if (!texture || rect.w <= 0 || rect.h <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.w > texture->width() ||
+        rect.y + rect.h > texture->height() || !(pixelsPerUnit > 0))
+        return nullptr;
+    auto s = std::make_shared<Sprite>();
+    s->texture = std::move(texture);
+    s->rect = rect;
+    s->pivot = pivot;
+    s->pixelsPerUnit = pixelsPerUnit;
+    return s;
+}
+
+}  // namespace engine

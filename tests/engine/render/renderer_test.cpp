@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "engine/platform/host.h"
+#include "render_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+TEST(RendererLifecycle, HeadlessHostGetsAnOffscreenFrameOfTheScreenSize) {
+    SceneHarness h;
+    Host host;
+    HostOptions o;
+    o.headless = true;
+    o.width = 300;
+    o.height = 400;
+    std::string error;
+    ASSERT_TRUE(host.Open(o, &error)) << error;
+    ASSERT_TRUE(Renderer::Init(host, &error)) << error;
+    EXPECT_TRUE(Renderer::ready());
+    EXPECT_TRUE(Renderer::headless());
+    EXPECT_FLOAT_EQ(Renderer::artScale(), 400.0f / 1920.0f);
+    h.Step();
+    const auto frame = Renderer::ReadPixels(0, 0, 300, 400);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width, 300);
+    EXPECT_EQ(frame->height, 400);
+    Renderer::Shutdown();
+    EXPECT_FALSE(Renderer::ready());
+    EXPECT_EQ(Renderer::generation(), 0u);
+    Renderer::Shutdown();  // twice is harmless
+}
+
+TEST(RendererLifecycle, FrameHooksComeAndGoWithTheRenderer) {
+    SceneHarness h;
+    int drawn = 0;
+    struct Counter : Drawable {
+        int* n;
+        explicit Counter(int* c) : n(c) {}
+        void Submit(DrawList&) override { ++*n; }
+    } counter(&drawn);
+    Renderer::AddDrawable(&counter);
+    Renderer::AddDrawable(&counter);  // once only
+    h.Step();
+    EXPECT_EQ(drawn, 0);  // no renderer yet
+    {
+        OffscreenRenderer r;
+        ASSERT_TRUE(r.ok());
+        h.Step(3);
+        EXPECT_EQ(drawn, 3);
+    }
+    h.Step(2);
+    EXPECT_EQ(drawn, 3);  // shut down: the hooks are gone
+    Renderer::RemoveDrawable(&counter);
+}
+
+TEST(RendererLifecycle, TexturesMadeEarlierDrawOnEveryLaterRenderer) {
+    SceneHarness h;
+    // Loaded before any renderer exists.
+    const auto sprite = WholeSprite(SolidTexture(100, 100, kGreen));
+    EXPECT_EQ(sprite->texture->sdl(), nullptr);
+    h.Build([&] {
+        SceneObject* cam = World::Get().Create("cam");
+        cam->transform().SetPosition({0, 0, -10});
+        cam->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+        World::Get().Create("s")->AddComponent<SpriteRenderer>()->sprite = sprite;
+    });
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        OffscreenRenderer r;
+        ASSERT_TRUE(r.ok());
+        h.Step();
+        EXPECT_EQ(r.PixelAtWorld({0, 0}), kGreen);
+        EXPECT_NE(sprite->texture->sdl(), nullptr);
+    }
+}
+
+TEST(RendererLifecycle, OffscreenFrameKeepsItsSizeWhenTheScreenChanges) {
+    SceneHarness h;
+    OffscreenRenderer r(200, 400);
+    ASSERT_TRUE(r.ok());
+    h.Build([&] {
+        SceneObject* cam = World::Get().Create("cam");
+        cam->transform().SetPosition({0, 0, -10});
+        cam->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+        // Pivot at the bottom-left: the upper-right quarter of the view.
+        World::Get().Create("s")->AddComponent<SpriteRenderer>()->sprite =
+            WholeSprite(SolidTexture(100, 100, kRed), {0, 0}, 10);
+    });
+    Screen::SetSize(400, 800);
+    h.Step();
+    const auto frame = Renderer::ReadPixels(0, 0, 400, 800);
+    ASSERT_TRUE(frame);
+    // The frame is still 200 x 400: the rest of the rectangle reads black.
+    auto at = [&](int x, int yTop) {
+        const std::size_t i = (static_cast<std::size_t>(yTop) * 400u + static_cast<std::size_t>(x)) * 3;
+        return Rgb{frame->rgb[i], frame->rgb[i + 1], frame->rgb[i + 2]};
+    };
+    // The view is drawn scaled into the frame: the red quarter is its upper right.
+    const int top = 800 - 400;  // first frame row inside the rectangle
+    EXPECT_EQ(at(150, top + 100), kRed);
+    EXPECT_EQ(at(50, top + 100), kBlue);
+    EXPECT_EQ(at(150, top + 300), kBlue);
+    EXPECT_EQ(at(300, 100), kBlack);
+}
+
+TEST(RendererLifecycle, InvalidOffscreenSizeIsRefused) {
+    std::string error;
+    EXPECT_FALSE(Renderer::InitOffscreen(0, 100, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(Renderer::ready());
+}
+
+}  // namespace
+}  // namespace engine::testing
