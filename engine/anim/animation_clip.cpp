@@ -48,7 +48,8 @@ bool ReadInterp(const Json& key, KeyInterp* out, std::string* error) {
 bool ReadCurve(const Json& c, std::vector<AnimationCurve>& out, std::string* error) {
     if (!c.is_object()) return Fail(error, "a curve must be an object");
     std::string path, property;
-    if (!ReadString(c, "path", &path, error, "") || !ReadString(c, "property", &property, error)) return false;
+    if (!ReadString(c, "path", &path, error, "") || !ReadString(c, "property", &property, error))
+        return false;
     const auto keysIt = c.find("keys");
     if (keysIt == c.end() || !keysIt->is_array() || keysIt->empty())
         return Fail(error, "curve '" + path + "' " + property + ": keys must be a non-empty array");
@@ -65,12 +66,14 @@ bool ReadCurve(const Json& c, std::vector<AnimationCurve>& out, std::string* err
     }
     std::vector<AnimationCurve> channels(isColor ? 4 : 1, curve);
     if (isColor)
-        for (int i = 0; i < 4; ++i) channels[i].property = static_cast<AnimProperty>(static_cast<int>(AnimProperty::ColorR) + i);
+        for (int i = 0; i < 4; ++i)
+            channels[i].property = static_cast<AnimProperty>(static_cast<int>(AnimProperty::ColorR) + i);
 
     for (const Json& k : *keysIt) {
         if (!k.is_object()) return Fail(error, where + "a key must be an object");
         Keyframe key;
-        if (!ReadNumber(k, "t", &key.time, error) || key.time < 0) return Fail(error, where + "key time t must be a number >= 0");
+        if (!ReadNumber(k, "t", &key.time, error) || key.time < 0)
+            return Fail(error, where + "key time t must be a number >= 0");
         if (!ReadInterp(k, &key.interp, error)) return Fail(error, where + *error);
         const auto v = k.find("v");
         if (v == k.end()) return Fail(error, where + "a key needs a value v");
@@ -78,7 +81,8 @@ bool ReadCurve(const Json& c, std::vector<AnimationCurve>& out, std::string* err
             if (!v->is_array() || v->size() != 4)
                 return Fail(error, where + "a colour value is an array of four numbers");
             for (int i = 0; i < 4; ++i) {
-                if (!(*v)[i].is_number()) return Fail(error, where + "a colour value is an array of four numbers");
+                if (!(*v)[i].is_number())
+                    return Fail(error, where + "a colour value is an array of four numbers");
                 Keyframe ck = key;
                 ck.value = (*v)[i].get<float>();
                 channels[i].keys.push_back(ck);
@@ -116,7 +120,8 @@ bool ReadCurve(const Json& c, std::vector<AnimationCurve>& out, std::string* err
 }  // namespace
 
 int AnimationCurve::KeyIndexAt(float t) const {
-    const auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
+    const auto it =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
     if (it == keys.begin()) return 0;
     return static_cast<int>(it - keys.begin()) - 1;
 }
@@ -125,7 +130,8 @@ float AnimationCurve::Evaluate(float t) const {
     if (keys.empty()) return 0;
     const int i = KeyIndexAt(t);
     const Keyframe& a = keys[i];
-    if (t <= a.time || i + 1 >= static_cast<int>(keys.size()) || discrete() || a.interp == KeyInterp::Constant)
+    if (t <= a.time || i + 1 >= static_cast<int>(keys.size()) || discrete() ||
+        a.interp == KeyInterp::Constant)
         return a.value;
     const Keyframe& b = keys[i + 1];
     const float span = b.time - a.time;
@@ -141,7 +147,8 @@ float AnimationClip::LocalTime(double elapsed) const {
     return static_cast<float>(std::fmod(elapsed, static_cast<double>(length)));
 }
 
-std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text, std::string name, std::string* error) {
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text, std::string name,
+                                                       std::string* error) {
     std::string scratch;
     if (!error) error = &scratch;
     const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);

@@ -11,12 +11,17 @@
 namespace engine {
 
 enum class AnimProperty {
-    PositionX, PositionY,  // local position
-    RotationZ,             // local rotation about the depth axis, degrees
-    ScaleX, ScaleY,        // local scale
-    ColorR, ColorG, ColorB, ColorA,  // tint of the target's SpriteRenderer
-    Sprite,                // sprite of the target's SpriteRenderer, by resource path
-    Active,                // the target object's own active flag
+    PositionX,
+    PositionY,  // local position
+    RotationZ,  // local rotation about the depth axis, degrees
+    ScaleX,
+    ScaleY,  // local scale
+    ColorR,
+    ColorG,
+    ColorB,
+    ColorA,  // tint of the target's SpriteRenderer
+    Sprite,  // sprite of the target's SpriteRenderer, by resource path
+    Active,  // the target object's own active flag
 };
 
 // How a key moves on to the next one. Sprite and Active curves always step.
@@ -55,7 +60,7 @@ struct AnimationEvent {
 };
 
 class AnimationClip {
-public:
+  public:
     std::string name;
     float length = 0;  // seconds; one pass of the clip
     bool loop = false;
@@ -63,7 +68,8 @@ public:
     std::vector<AnimationEvent> events;  // sorted by time
 
     // Reads the JSON text of a clip. On failure returns null and describes why in *error.
-    static std::shared_ptr<AnimationClip> FromJson(std::string_view text, std::string name, std::string* error);
+    static std::shared_ptr<AnimationClip> FromJson(std::string_view text, std::string name,
+                                                   std::string* error);
 
     // The clip-local time of a playhead that has run `elapsed` seconds since the clip began:
     // wrapped when looping, held at the end otherwise.

@@ -35,7 +35,8 @@ void AnimatorUpdateAll() {
     r.walking = true;
     const std::size_t n = r.list.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (Animator* a = r.list[i]) a->Advance(a->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+        if (Animator* a = r.list[i])
+            a->Advance(a->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
     r.walking = false;
     std::erase(r.list, nullptr);
 }
@@ -119,17 +120,20 @@ void Animator::BindState() {
         Transform* t = curve.path.empty() ? &transform() : transform().Find(curve.path);
         if (!t) {
             if (warned_.insert("path:" + curve.path).second)
-                Log::Warning("ANIM: '" + gameObject().name() + "' has no child '" + curve.path + "' for " + st.clip->name);
+                Log::Warning("ANIM: '" + gameObject().name() + "' has no child '" + curve.path + "' for " +
+                             st.clip->name);
             continue;
         }
         b.target = &t->gameObject();
-        const bool needsRenderer = curve.property == AnimProperty::Sprite ||
-                                   (curve.property >= AnimProperty::ColorR && curve.property <= AnimProperty::ColorA);
+        const bool needsRenderer =
+            curve.property == AnimProperty::Sprite ||
+            (curve.property >= AnimProperty::ColorR && curve.property <= AnimProperty::ColorA);
         if (needsRenderer) {
             b.renderer = t->gameObject().GetComponent<SpriteRenderer>();
             if (!b.renderer) {
                 if (warned_.insert("renderer:" + curve.path).second)
-                    Log::Warning("ANIM: '" + t->gameObject().name() + "' has no sprite renderer for " + st.clip->name);
+                    Log::Warning("ANIM: '" + t->gameObject().name() + "' has no sprite renderer for " +
+                                 st.clip->name);
                 continue;
             }
         }
@@ -147,7 +151,8 @@ int Animator::ParameterIndex(const std::string& name, AnimParamType type, const 
     const int i = holder_ ? holder_->FindParameter(name) : -1;
     if (i >= 0 && holder_->parameters[i].type == type) return i;
     if (warned_.insert(std::string(what) + ":" + name).second)
-        Log::Warning("ANIM: unknown " + std::string(what) + " '" + name + "' on '" + gameObject().name() + "'");
+        Log::Warning("ANIM: unknown " + std::string(what) + " '" + name + "' on '" + gameObject().name() +
+                     "'");
     return -1;
 }
 
@@ -204,7 +209,8 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     if (t.exitTime && GetCurrentNormalizedTime() < *t.exitTime) return false;
     for (const AnimatorCondition& c : t.conditions) {
         const bool set = values_[c.parameter] != 0;
-        if (holder_->parameters[c.parameter].type == AnimParamType::Trigger ? !set : set != c.value) return false;
+        if (holder_->parameters[c.parameter].type == AnimParamType::Trigger ? !set : set != c.value)
+            return false;
     }
     return true;
 }
@@ -254,7 +260,8 @@ void Animator::FireEvents(double from, double to, bool includeFrom) {
             if (Component* comp = c.get())
                 handled = dynamic_cast<AnimationEventReceiver*>(comp)->OnAnimationEvent(*e) || handled;
         if (!handled && warned_.insert("event:" + e->function).second)
-            Log::Warning("ANIM: no receiver for event '" + e->function + "' on '" + gameObject().name() + "'");
+            Log::Warning("ANIM: no receiver for event '" + e->function + "' on '" + gameObject().name() +
+                         "'");
     }
 }
 

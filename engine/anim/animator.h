@@ -31,13 +31,13 @@ class SpriteRenderer;
 // Implemented by components that want the events of the clips played by an animator on their
 // object. Return true when the event was handled; an event nobody handles is logged once.
 class AnimationEventReceiver {
-public:
+  public:
     virtual ~AnimationEventReceiver() = default;
     virtual bool OnAnimationEvent(const AnimationEvent& event) = 0;
 };
 
 class Animator : public Component {
-public:
+  public:
     // The controller to run. Set it before the object wakes (scene builders) or any time
     // later; a new controller starts in its default state with default parameters.
     std::shared_ptr<const AnimatorController> controller;
@@ -64,11 +64,11 @@ public:
     // One step of `dt` seconds (the frame loop calls this for every enabled animator).
     void Advance(float dt);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     struct Binding {
         const AnimationCurve* curve = nullptr;
         Ref<SceneObject> target;
@@ -91,7 +91,7 @@ private:
     std::shared_ptr<const AnimatorController> holder_;  // keeps the bound controller alive
     std::vector<char> values_;                          // per parameter: bool value or trigger set
     int state_ = -1;
-    double time_ = 0;       // seconds since the state was entered (scaled by speeds)
+    double time_ = 0;          // seconds since the state was entered (scaled by speeds)
     bool freshState_ = false;  // events at time 0 are still due
     bool resetOnEnable_ = false;
     std::vector<Binding> bindings_;

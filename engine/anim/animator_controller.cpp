@@ -32,7 +32,8 @@ bool ReadParameters(const Json& doc, AnimatorController& c, std::string* error) 
         } else {
             return Fail(error, "parameter '" + param.name + "': type must be \"trigger\" or \"bool\"");
         }
-        if (c.FindParameter(param.name) >= 0) return Fail(error, "parameter '" + param.name + "' appears twice");
+        if (c.FindParameter(param.name) >= 0)
+            return Fail(error, "parameter '" + param.name + "' appears twice");
         c.parameters.push_back(std::move(param));
     }
     return true;
@@ -41,7 +42,8 @@ bool ReadParameters(const Json& doc, AnimatorController& c, std::string* error) 
 bool ReadStates(const Json& doc, AnimatorController& c, const AnimatorController::ClipSource& clips,
                 std::string* error) {
     const auto it = doc.find("states");
-    if (it == doc.end() || !it->is_array() || it->empty()) return Fail(error, "states must be a non-empty array");
+    if (it == doc.end() || !it->is_array() || it->empty())
+        return Fail(error, "states must be a non-empty array");
     for (const Json& s : *it) {
         if (!s.is_object()) return Fail(error, "a state must be an object");
         AnimatorState state;
@@ -77,7 +79,8 @@ bool ReadTransition(const Json& t, AnimatorController& c, std::string* error) {
     if (tr.to < 0) return Fail(error, where + "no state '" + to + "'");
     if (t.contains("exitTime")) {
         float exit = 0;
-        if (!ReadNumber(t, "exitTime", &exit, error) || exit < 0) return Fail(error, where + "exitTime must be >= 0");
+        if (!ReadNumber(t, "exitTime", &exit, error) || exit < 0)
+            return Fail(error, where + "exitTime must be >= 0");
         tr.exitTime = exit;
     }
     if (!ReadBool(t, "canTransitionToSelf", &tr.canTransitionToSelf, error, false)) return false;
@@ -91,7 +94,8 @@ bool ReadTransition(const Json& t, AnimatorController& c, std::string* error) {
             cond.parameter = c.FindParameter(param);
             if (cond.parameter < 0) return Fail(error, where + "no parameter '" + param + "'");
             if (c.parameters[cond.parameter].type == AnimParamType::Bool) {
-                if (!ReadBool(k, "value", &cond.value, error)) return Fail(error, where + "bool '" + param + "' needs a value");
+                if (!ReadBool(k, "value", &cond.value, error))
+                    return Fail(error, where + "bool '" + param + "' needs a value");
             } else if (k.contains("value")) {
                 return Fail(error, where + "trigger '" + param + "' takes no value");
             }
@@ -115,7 +119,9 @@ std::optional<std::string> ReadAssetText(const std::string& path) {
     return ss.str();
 }
 
-bool IsAnimPath(const std::string& path) { return path.rfind("anim/", 0) == 0 && path.size() > 5; }
+bool IsAnimPath(const std::string& path) {
+    return path.rfind("anim/", 0) == 0 && path.size() > 5;
+}
 
 template <class T, class Parse>
 std::shared_ptr<T> LoadAnimAsset(const std::string& path, Parse parse) {
@@ -149,7 +155,8 @@ int AnimatorController::FindParameter(std::string_view parameterName) const {
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_view text, std::string name,
-                                                                 const ClipSource& clips, std::string* error) {
+                                                                 const ClipSource& clips,
+                                                                 std::string* error) {
     std::string scratch;
     if (!error) error = &scratch;
     const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
@@ -186,7 +193,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_vie
 
 void InstallAnimationLoaders() {
     if (Resources::Load<LoadersInstalled>(kInstalledMarker)) return;
-    Resources::Register<LoadersInstalled>(kInstalledMarker, [] { return std::make_shared<LoadersInstalled>(); });
+    Resources::Register<LoadersInstalled>(kInstalledMarker,
+                                          [] { return std::make_shared<LoadersInstalled>(); });
     Resources::AddLoader<AnimationClip>([](const std::string& path) {
         return LoadAnimAsset<AnimationClip>(path, [&](const std::string& text, std::string* error) {
             return AnimationClip::FromJson(text, path, error);

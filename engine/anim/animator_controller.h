@@ -45,7 +45,7 @@ struct AnimatorState {
 };
 
 class AnimatorController {
-public:
+  public:
     using ClipSource = std::function<std::shared_ptr<const AnimationClip>(const std::string& path)>;
 
     std::string name;

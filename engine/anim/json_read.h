@@ -34,7 +34,8 @@ inline bool ReadNumber(const nlohmann::json& obj, const char* key, float* out, s
         *out = *fallback;
         return true;
     }
-    if (!it->is_number() || !std::isfinite(it->get<double>())) return Fail(error, std::string(key) + " must be a number");
+    if (!it->is_number() || !std::isfinite(it->get<double>()))
+        return Fail(error, std::string(key) + " must be a number");
     *out = it->get<float>();
     return true;
 }

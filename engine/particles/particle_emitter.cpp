@@ -28,7 +28,8 @@ void SimulateAll() {
     r.walking = true;
     const std::size_t n = r.list.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (ParticleEmitter* e = r.list[i]) e->Simulate(e->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+        if (ParticleEmitter* e = r.list[i])
+            e->Simulate(e->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
     r.walking = false;
     std::erase(r.list, nullptr);
 }
@@ -56,7 +57,9 @@ V SampleKeys(const std::vector<Key>& keys, float t, V none) {
 
 }  // namespace
 
-float FloatRange::Draw() const { return min == max ? min : Random::Range(min, max); }
+float FloatRange::Draw() const {
+    return min == max ? min : Random::Range(min, max);
+}
 
 void ParticleEmitter::OnEnable() {
     Registry& r = R();
@@ -87,9 +90,13 @@ void ParticleEmitter::Play() {
     rateCarry_ = 0;
 }
 
-void ParticleEmitter::Stop() { emitting_ = false; }
+void ParticleEmitter::Stop() {
+    emitting_ = false;
+}
 
-void ParticleEmitter::Clear() { particles_.clear(); }
+void ParticleEmitter::Clear() {
+    particles_.clear();
+}
 
 void ParticleEmitter::Emit(int count) {
     const Quat shapeTurn = QuatFromEuler(shapeRotation);
@@ -117,7 +124,8 @@ void ParticleEmitter::Emit(int count) {
                 dirDegrees = 90.0f + Random::Range(-angle, angle);
                 break;
         }
-        const Vec3 dir = shapeTurn * Vec3(std::cos(dirDegrees * kDeg2Rad), std::sin(dirDegrees * kDeg2Rad), 0);
+        const Vec3 dir =
+            shapeTurn * Vec3(std::cos(dirDegrees * kDeg2Rad), std::sin(dirDegrees * kDeg2Rad), 0);
         offset = shapeTurn * offset;
         if (simulationSpace == SimulationSpace::World) {
             p.position = t.TransformPoint(offset);
@@ -187,9 +195,13 @@ void ParticleEmitter::Simulate(float dt) {
     }
 }
 
-float ParticleEmitter::SizeFactor(float life) const { return SampleKeys(sizeOverLifetime, life, 1.0f); }
+float ParticleEmitter::SizeFactor(float life) const {
+    return SampleKeys(sizeOverLifetime, life, 1.0f);
+}
 
-Color ParticleEmitter::ColorFactor(float life) const { return SampleKeys(colorOverLifetime, life, Color(1, 1, 1, 1)); }
+Color ParticleEmitter::ColorFactor(float life) const {
+    return SampleKeys(colorOverLifetime, life, Color(1, 1, 1, 1));
+}
 
 Vec3 ParticleEmitter::WorldPosition(const Particle& p) const {
     return simulationSpace == SimulationSpace::World ? p.position : transform().TransformPoint(p.position);
@@ -204,7 +216,8 @@ void ParticleEmitter::Submit(DrawList& list) {
     item.depth = transform().position().z;
     Vec2 uvMin{0, 0}, uvMax{1, 1};
     float aspect = 1;
-    if (sprite && sprite->texture && sprite->texture->width() > 0 && sprite->texture->height() > 0 && sprite->rect.h > 0) {
+    if (sprite && sprite->texture && sprite->texture->width() > 0 && sprite->texture->height() > 0 &&
+        sprite->rect.h > 0) {
         item.texture = sprite->texture.get();
         const float tw = static_cast<float>(sprite->texture->width());
         const float th = static_cast<float>(sprite->texture->height());
@@ -245,7 +258,8 @@ const std::shared_ptr<Texture>& ParticleEmitter::DotTexture() {
                 const float dy = (y + 0.5f) / (n * 0.5f) - 1.0f;
                 float a = Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
                 a = a * a * (3.0f - 2.0f * a);  // soft towards the rim, full in the middle
-                rgba[(static_cast<std::size_t>(y) * n + x) * 4 + 3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+                rgba[(static_cast<std::size_t>(y) * n + x) * 4 + 3] =
+                    static_cast<std::uint8_t>(std::lround(a * 255.0f));
             }
         }
         return Texture::FromPixels(n, n, std::move(rgba));

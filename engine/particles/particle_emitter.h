@@ -64,7 +64,7 @@ struct Particle {
 };
 
 class ParticleEmitter : public Component, public Drawable {
-public:
+  public:
     // Emission.
     float duration = 5;  // one cycle, seconds
     bool looping = true;
@@ -86,8 +86,8 @@ public:
 
     Vec2 gravity{0, 0};  // world units per second squared, in world space
     ParticleShape shape = ParticleShape::Cone;
-    float radius = 0;    // Circle: disc radius; Cone: half width of the base
-    float angle = 25;    // Cone: half angle in degrees
+    float radius = 0;             // Circle: disc radius; Cone: half width of the base
+    float angle = 25;             // Cone: half angle in degrees
     Vec3 shapeRotation{0, 0, 0};  // Euler degrees, turns the shape inside the object
     SimulationSpace simulationSpace = SimulationSpace::World;
     bool unscaledTime = false;
@@ -122,11 +122,11 @@ public:
     // The soft round dot drawn when there is no sprite.
     static const std::shared_ptr<Texture>& DotTexture();
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void EmitBurstsBetween(double from, double to);
     float SizeFactor(float life) const;
     Color ColorFactor(float life) const;

@@ -27,10 +27,17 @@ TEST(AnimationCurve, SamplesEachInterpolation) {
         float t, expected;
     };
     const Case cases[] = {
-        {&lin, -1, 0},      {&lin, 0.25f, 2.5f},        {&lin, 1, 10},        {&lin, 5, 10},
-        {&smooth, 0.25f, 1.5625f}, {&smooth, 0.5f, 5},  {&smooth, 0.75f, 8.4375f},
-        {&hold, 0.99f, 0},  {&hold, 1, 10},
-        {&active, 0.99f, 0}, {&active, 1, 1},  // discrete curves step even when keyed linear
+        {&lin, -1, 0},
+        {&lin, 0.25f, 2.5f},
+        {&lin, 1, 10},
+        {&lin, 5, 10},
+        {&smooth, 0.25f, 1.5625f},
+        {&smooth, 0.5f, 5},
+        {&smooth, 0.75f, 8.4375f},
+        {&hold, 0.99f, 0},
+        {&hold, 1, 10},
+        {&active, 0.99f, 0},
+        {&active, 1, 1},  // discrete curves step even when keyed linear
     };
     for (const Case& c : cases) EXPECT_NEAR(c.curve->Evaluate(c.t), c.expected, 1e-4f) << "t=" << c.t;
 }
@@ -122,7 +129,9 @@ TEST(AnimatorController, RefusesMalformedFiles) {
     };
     for (const char* text : bad) {
         std::string error;
-        EXPECT_EQ(AnimatorController::FromJson(text, "bad", [](const std::string&) { return nullptr; }, &error), nullptr)
+        EXPECT_EQ(AnimatorController::FromJson(
+                      text, "bad", [](const std::string&) { return nullptr; }, &error),
+                  nullptr)
             << text;
         EXPECT_FALSE(error.empty()) << text;
     }

@@ -23,7 +23,8 @@ struct EventRecorder : Component, AnimationEventReceiver {
         return true;
     }
     int Count(const std::string& function) const {
-        return static_cast<int>(std::count_if(seen.begin(), seen.end(), [&](const auto& e) { return e.function == function; }));
+        return static_cast<int>(
+            std::count_if(seen.begin(), seen.end(), [&](const auto& e) { return e.function == function; }));
     }
 };
 
@@ -39,7 +40,7 @@ SpritePtr TestSprite(const std::string& name) {
 }
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* n : {"test/face_surprise", "test/face_smile", "test/face_plain"})
             Resources::Register<Sprite>(n, [n] { return std::const_pointer_cast<Sprite>(TestSprite(n)); });
