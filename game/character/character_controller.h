@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite_renderer.h"
@@ -126,12 +127,13 @@ private:
     void RestoreCharacterData();
     void ResetCharacterData();
     void OnEntryWalkDone();
-    // Shows an accessory with its grow-in tween; takes it off again when it is already worn.
-    void PutOn(engine::SpriteRenderer* renderer, engine::Vec3 naturalScale, const engine::SpritePtr& sprite);
+    // Shows an accessory from nothing, growing to its natural scale.
+    void GrowIn(engine::SpriteRenderer* renderer, engine::Vec3 naturalScale);
     engine::Vec3 PointerWorld() const;
 
+    // The tool controller subscribed to, so the listener is removed from that one only.
+    engine::Ref<HairController> toolSource_;
     engine::ListenerId toolListener_ = 0;
-    bool subscribed_ = false;
 };
 
 }  // namespace tresselle
