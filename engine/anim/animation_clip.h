@@ -10,18 +10,20 @@
 
 namespace engine {
 
+// Local position x/y, local rotation about the depth axis (degrees), local scale x/y, the tint
+// channels and the sprite of the target's SpriteRenderer, and the target's own active flag.
 enum class AnimProperty {
     PositionX,
-    PositionY,  // local position
-    RotationZ,  // local rotation about the depth axis, degrees
+    PositionY,
+    RotationZ,
     ScaleX,
-    ScaleY,  // local scale
+    ScaleY,
     ColorR,
     ColorG,
     ColorB,
-    ColorA,  // tint of the target's SpriteRenderer
-    Sprite,  // sprite of the target's SpriteRenderer, by resource path
-    Active,  // the target object's own active flag
+    ColorA,
+    Sprite,
+    Active,
 };
 
 // How a key moves on to the next one. Sprite and Active curves always step.
