@@ -63,8 +63,9 @@ public:
     static inline HairController* instance = nullptr;
 
     Tool _currentTool = Tool::None;
-    // The shower head, written by the shower when it is taken; strands read its world X.
-    engine::Ref<engine::Transform> Shower;
+    // The shower head, written by the shower when it is taken (and cleared when the head is
+    // destroyed); strands read its world X.
+    engine::Transform* Shower = nullptr;
     // Cut pieces currently falling.
     int currentHairPieceCount = 0;
     // Strands removed by the trimmer so far (only counted).

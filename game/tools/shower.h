@@ -43,8 +43,8 @@ public:
     std::function<bool()> swipeHandlerIsSwipeEnable;
     std::function<void(bool)> swipeHandlerSetSwipeEnable;
     // The visible shower assembly, and the marker whose world Y is its height.
-    engine::Ref<engine::Transform> showerMain;
-    engine::Ref<engine::Transform> showerPosition;
+    engine::Transform* showerMain = nullptr;
+    engine::Transform* showerPosition = nullptr;
     // Called when a drag starts, while the previous tool is still current; may be empty.
     std::function<void()> showerSelected;
     // The looping shower sound while it plays.
@@ -67,6 +67,7 @@ protected:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
 private:
     engine::Vec3 PointerWorld() const;
