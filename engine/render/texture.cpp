@@ -61,8 +61,13 @@ SDL_Texture* Texture::sdl() const {
     sdl_ = nullptr;
     sdlGeneration_ = 0;
     if (failedGeneration_ == live) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(Renderer::sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
-    if (!t || SDL_UpdateTexture(t, nullptr, rgba_.data(), width_ * 4) != 0) {
+    // In the frame's own pixel format: the software renderer blends noticeably faster without
+    // a conversion per pixel, and it is the usual native format of the accelerated ones.
+    SDL_Texture* t = SDL_CreateTexture(Renderer::sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    std::vector<std::uint8_t> argb(rgba_.size());
+    const bool converted = SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, rgba_.data(), width_ * 4,
+                                             SDL_PIXELFORMAT_ARGB8888, argb.data(), width_ * 4) == 0;
+    if (!t || !converted || SDL_UpdateTexture(t, nullptr, argb.data(), width_ * 4) != 0) {
         Log::Warning(std::string("RENDER: texture upload failed: ") + SDL_GetError());
         if (t) SDL_DestroyTexture(t);
         failedGeneration_ = live;

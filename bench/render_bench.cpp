@@ -1,0 +1,112 @@
+// A full frame drawn offscreen by the software renderer, at the default 540 x 960 screen:
+// collect, sort and draw the world sprites (and, as the toolkit grows, the UI), then present.
+// "ms_per_frame" is the figure to watch. The capture benchmark is the photo path: read a
+// framed rectangle back and encode it as PNG.
+//
+// To add more kinds of content, give RenderBenchScene another Add... function and call it from
+// the benchmark that should include it; the scene is built once and every iteration is one
+// frame of the real frame loop.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/scene/resources.h"
+#include "support/harness.h"
+#include "support/render_harness.h"
+
+namespace {
+using namespace engine;
+
+// A strand-like sprite: the game's own hair art when the asset folder has it, else a drawn
+// stand-in of the same kind (a long, soft-edged, partly transparent shape).
+SpritePtr StrandSprite() {
+    if (auto art = Resources::Load<Sprite>("art/character0/hair/defaultHair")) return art;
+    const int w = 48, h = 256;
+    std::vector<std::uint8_t> px;
+    px.reserve(static_cast<std::size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float d = std::fabs((static_cast<float>(x) + 0.5f) / w * 2.0f - 1.0f);
+            const auto a = static_cast<std::uint8_t>(d < 0.8f ? 255 : d < 1.0f ? (1.0f - d) * 5.0f * 255.0f : 0);
+            px.insert(px.end(), {200, 150, 90, a});
+        }
+    auto tex = Texture::FromPixels(w, h, std::move(px));
+    return Sprite::Create(tex, {0, 0, w, h}, {0.5f, 0.0f}, 192);
+}
+
+struct RenderBenchScene {
+    testing::SceneHarness harness;
+    testing::OffscreenRenderer renderer;
+    SceneObject* root = nullptr;
+
+    RenderBenchScene() {
+        harness.Build([&] {
+            SceneObject* cam = World::Get().Create("Main Camera");
+            cam->transform().SetPosition({0, 0, -10});
+            cam->AddComponent<Camera>();
+            root = World::Get().Create("Character");
+        });
+    }
+
+    // World sprites fanned over the head like strands: rotated, scaled, tinted, with a spread
+    // of sorting orders and depths so that the sort has work to do.
+    void AddSprites(int count) {
+        const SpritePtr sprite = StrandSprite();
+        harness.Build([&] {
+            for (int i = 0; i < count; ++i) {
+                SceneObject* o = World::Get().Create("strand", &root->transform());
+                const float t = static_cast<float>(i) / static_cast<float>(std::max(1, count));
+                o->transform().SetLocalPosition({std::sin(t * 6.283f) * 2.0f, 1.5f + std::cos(t * 6.283f), 0.01f * (i % 7)});
+                o->transform().SetLocalEulerAngles({0, 0, 120.0f + 120.0f * t});
+                o->transform().SetLocalScale({1.0f, 0.6f + 0.8f * t, 1});
+                auto* sr = o->AddComponent<SpriteRenderer>();
+                sr->sprite = sprite;
+                sr->sortingOrder = i % 40;
+                sr->color = {1.0f, 0.85f + 0.15f * t, 0.8f, 1.0f};
+            }
+        });
+    }
+};
+
+void BM_RenderFrame(benchmark::State& state) {
+    RenderBenchScene scene;
+    if (!scene.renderer.ok()) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    scene.AddSprites(static_cast<int>(state.range(0)));
+    scene.harness.Step();  // textures uploaded before timing
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) scene.harness.Step();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.counters["ms_per_frame"] = ms / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["items"] = static_cast<double>(Renderer::lastDrawList().items().size());
+}
+BENCHMARK(BM_RenderFrame)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CaptureAndEncode(benchmark::State& state) {
+    RenderBenchScene scene;
+    if (!scene.renderer.ok()) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    scene.AddSprites(500);
+    scene.harness.Step();
+    for (auto _ : state) {
+        // The framed part of the salon a photo takes: most of the screen.
+        auto image = Renderer::ReadPixels(40.5f, 160.5f, 460.7f, 640.2f);
+        auto png = EncodePng(*image);
+        benchmark::DoNotOptimize(png.data());
+    }
+}
+BENCHMARK(BM_CaptureAndEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
