@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/replay.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -19,6 +20,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
+#include "game/core/game_manager.h"
 #include "game/core/inspect.h"
 #include "game/scenes/scenes.h"
 
@@ -92,7 +94,23 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Headless runs have no audio device; the engine keeps the same timing on a silent mixer.
+    AudioEngine::Init(opt.mute || opt.headless);
+
+    tresselle::Config().debugLog = opt.log;
     tresselle::RegisterGameScenes();
+    if (opt.scene == tresselle::kGameplayScene) {
+        // Development entry straight into the salon: the managers the loading scene would have
+        // made, and the chosen character's record exactly as the menu takes it.
+        World::Get().BeginBuild();
+        tresselle::CreatePersistentManagers();
+        World::Get().EndBuild();
+        const int character = opt.character >= 0 ? opt.character : 0;
+        if (!tresselle::GameManager::instance || !tresselle::GameManager::instance->LoadCharacterRecord(character)) {
+            std::fprintf(stderr, "tresselle: no character %d\n", character);
+            return 1;
+        }
+    }
     SceneManager::LoadScene(opt.scene);
 
     using Clock = std::chrono::steady_clock;
@@ -131,6 +149,7 @@ int main(int argc, char** argv) {
     World::Get().Reset();
     Preferences::Save();
     Preferences::Close();
+    AudioEngine::Shutdown();
     Renderer::Shutdown();
     host.Close();
     return exitCode;

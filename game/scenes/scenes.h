@@ -1,5 +1,6 @@
 #pragma once
 // The game's scenes by build index: 0 loading, 1 "MainMenu", 2 gameplay. Each is built in code.
+#include "engine/core/scene_object.h"
 
 namespace tresselle {
 
@@ -7,7 +8,18 @@ inline constexpr int kLoadingScene = 0;
 inline constexpr int kMenuScene = 1;
 inline constexpr int kGameplayScene = 2;
 
-// Registers every scene with the scene manager; safe to call more than once.
+// Start-up choices that scene builders set on the objects they create.
+struct GameConfig {
+    bool debugLog = true;  // GameManager._isDebugEnabled
+};
+GameConfig& Config();
+
+// Registers every scene and the content the scenes use; safe to call more than once.
 void RegisterGameScenes();
+
+// The managers that live for the whole run (game manager, audio manager). The first scene
+// creates them; a copy made when a scene is loaded again destroys itself. The development entry
+// into the salon calls this before loading the salon.
+void CreatePersistentManagers();
 
 }  // namespace tresselle

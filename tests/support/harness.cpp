@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/audio_engine.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
@@ -42,10 +43,15 @@ SceneHarness::SceneHarness(HarnessOptions options) : options_(std::move(options)
     Preferences::Open(dataDir_ + "/preferences.json");
     Screen::SetSize(options_.width, options_.height);
     Random::Seed(options_.seed);
+    if (options_.audio && !AudioEngine::initialized()) {
+        AudioEngine::Init(/*mute=*/true);
+        startedAudio_ = true;
+    }
 }
 
 SceneHarness::~SceneHarness() {
     ResetEngine();
+    if (startedAudio_) AudioEngine::Shutdown();
     Preferences::Close();
     Log::SetSink({});
     Log::SetEnabled(true);

@@ -28,6 +28,8 @@ struct HarnessOptions {
     std::uint64_t seed = 1;
     // Keep the data directory of an earlier harness (a "restart" of the game).
     std::string reuseDataDir;
+    // Open the audio engine on its silent stand-in, so clips load and sounds keep time.
+    bool audio = true;
 };
 
 class SceneHarness {
@@ -84,6 +86,7 @@ private:
     HarnessOptions options_;
     std::string dataDir_;
     bool keepDataDir_ = false;
+    bool startedAudio_ = false;
     std::vector<std::string> lines_;
     Vec2 pointer_{0, 0};
 };
