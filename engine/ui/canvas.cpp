@@ -137,7 +137,10 @@ void Canvas::Collect(SceneObject& object, WalkState s, bool isSelf) {
     if (!object.activeInHierarchy()) return;
     RectTransform* rt = object.GetComponent<RectTransform>();
     if (isSelf) {
-        if (!isRootCanvas() && rt) s.draw = s.hit = rt->LocalToCanvasMatrix();
+        if (!isRootCanvas() && rt) {
+            rt->Apply();
+            s.draw = s.hit = rt->LocalToCanvasMatrix();
+        }
     } else {
         if (Canvas* nested = object.GetComponent<Canvas>(); nested && nested->enabled()) return;  // draws itself
         if (rt) rt->Apply();
