@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/options.h"
+#include "app/check_scenes.h"
 #include "app/replay.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/log.h"
@@ -99,6 +100,11 @@ int main(int argc, char** argv) {
 
     tresselle::Config().debugLog = opt.log;
     tresselle::RegisterGameScenes();
+    tresselle::app::RegisterCheckScenes();
+    if (!SceneManager::HasScene(opt.scene)) {
+        std::fprintf(stderr, "tresselle: there is no scene %d\n", opt.scene);
+        return 2;
+    }
     if (opt.scene == tresselle::kGameplayScene) {
         // Development entry straight into the salon: the managers the loading scene would have
         // made, and the chosen character's record exactly as the menu takes it.

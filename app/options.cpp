@@ -19,7 +19,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     auto* seedOpt = cli.add_option("--seed", seed, "Random seed");
     cli.add_option("--log", log, "Diagnostic log on or off")->check(CLI::IsMember({"on", "off"}));
     cli.add_flag("--mute", o.mute, "No sound");
-    cli.add_option("--scene", o.scene, "Start in the scene with this build index")->check(CLI::Range(0, 2));
+    cli.add_option("--scene", o.scene, "Start in the scene with this build index (0 loading, 1 menu, 2 salon)")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--character", o.character, "With --scene 2: the character to style")->check(CLI::NonNegativeNumber);
     cli.add_option("--replay", o.replayFile, "Headless: play this replay script");
     cli.add_option("--screenshot-dir", o.screenshotDir, "Where replay screenshots go");
