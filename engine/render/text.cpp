@@ -33,8 +33,10 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    // Never destroyed: open fonts stay reachable at exit rather than being dropped by a static
+    // destructor that cannot close them in order.
+    static State* s = new State();
+    return *s;
 }
 
 void CloseFonts() {
