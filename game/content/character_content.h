@@ -13,6 +13,8 @@ void RegisterCharacterContent();
 
 // Resource paths of the hair sprite set and the item tables of character `id`.
 std::string HairComponentsPath(int id);          // "HairComponents/<id>"
-std::string ItemTablePath(int id, const std::string& table);  // "ItemTables/<id>/<table>"
+// "ItemTables/<id>/<table>", table as named in items.json ("hatFront", "roseColors"; the
+// item buttons' icons under "icons/hat", "icons/dress", ...).
+std::string ItemTablePath(int id, const std::string& table);
 
 }  // namespace tresselle
