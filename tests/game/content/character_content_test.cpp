@@ -263,5 +263,40 @@ TEST_F(CharacterZero, EachVisitBuildsAFreshCharacter) {
     EXPECT_EQ(manager->characterController->transform().Find("Head/Hair")->childCount(), kStrands);
 }
 
+TEST_F(CharacterZero, ShampooOnHerHeadShowsTheClosedEyesUntilRelease) {
+    Visit();
+    h.Advance(2.5);
+    engine::SceneObject& closed = c->transform().Find("Head/Eyes/EyesClosed")->gameObject();
+    engine::SceneObject& open = c->transform().Find("Head/Eyes/EyesOpen")->gameObject();
+    tools->SetCurrentTool(HairController::Tool::Shampoo);
+    h.PressWorld({0.3f, 2.6f});
+    h.Step(30);  // long enough for the idle's blink to have come round if the animator ran
+    EXPECT_TRUE(closed.activeSelf());
+    EXPECT_FALSE(open.activeSelf());
+    EXPECT_FALSE(c->characterAnimator->enabled());
+    h.Release();
+    h.Step();
+    EXPECT_FALSE(closed.activeSelf());
+    EXPECT_TRUE(open.activeSelf());
+    EXPECT_TRUE(c->characterAnimator->enabled());
+}
+
+TEST_F(CharacterZero, PhotoPagesReframeHerFrame) {
+    Visit();
+    h.Advance(2.5);
+    engine::Transform& frame = *c->transform().parent();
+    c->OnCharacterPhotoShootState(7);
+    h.Advance(1.05);
+    ExpectNear(frame.localScale(), {0.05f, 0.05f, 0.1f}, 1e-5f, "page 7");
+    EXPECT_NEAR(c->transform().position().y, 2.0f, 1e-4f);
+    c->OnCharacterPhotoShootState(5);
+    h.Advance(1.05);
+    ExpectNear(frame.localScale(), {0.05f, 0.05f, 0.1f}, 1e-5f, "page 5");
+    c->ResetCharacterTransform();
+    h.Advance(1.05);
+    ExpectNear(frame.localScale(), Vec3(0.1f), 1e-5f, "reset");
+    EXPECT_NEAR(c->transform().position().y, 0.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace tresselle
