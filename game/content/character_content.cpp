@@ -252,6 +252,8 @@ void BuildCharacter(const CharacterDescription& d, SceneObject& root) {
             if (const auto it = byName.find(o.name); it != byName.end()) it->second->SetActive(false);
 }
 
+}  // namespace
+
 void RegisterCharacter(const std::shared_ptr<const CharacterDescription>& d) {
     const int id = d->id;
     Resources::Register<HairComponents>(HairComponentsPath(id), [d] { return BuildHairComponents(*d); });
@@ -270,8 +272,6 @@ void RegisterCharacter(const std::shared_ptr<const CharacterDescription>& d) {
         return t;
     });
 }
-
-}  // namespace
 
 std::string HairComponentsPath(int id) { return "HairComponents/" + std::to_string(id); }
 

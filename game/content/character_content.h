@@ -3,6 +3,7 @@
 // her item tables, her hair sprite set and her built-in starting record
 // "CharacterData/Character_<id>", all built from the JSON descriptions under
 // assets/characters/<id>/. Template and record come from the same hair layout, so they agree.
+#include <memory>
 #include <string>
 
 namespace tresselle {
@@ -10,6 +11,12 @@ namespace tresselle {
 // Registers every path above with engine::Resources. Call once before the salon loads (again
 // after Resources::Clear); the descriptions are read on the first registration only.
 void RegisterCharacterContent();
+
+struct CharacterDescription;
+
+// Registers one described character under her id (RegisterCharacterContent does this for every
+// character under the asset folder; benchmarks and tests register variants built in code).
+void RegisterCharacter(const std::shared_ptr<const CharacterDescription>& description);
 
 // Resource paths of the hair sprite set and the item tables of character `id`.
 std::string HairComponentsPath(int id);          // "HairComponents/<id>"

@@ -1,0 +1,84 @@
+// One salon frame of game logic (no drawing) while a hair tool is dragged back and forth across
+// the head, for every hair tool, with the first character's strands and with four times as many.
+// The frame must stay far inside a 60 fps budget on a phone several times slower than a desktop.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/scene/scene_manager.h"
+#include "game/content/character_content.h"
+#include "game/content/character_description.h"
+#include "game/core/game_manager.h"
+#include "game/scenes/scenes.h"
+#include "game/tools/hair_controller.h"
+#include "support/harness.h"
+
+namespace {
+using namespace tresselle;
+using Tool = HairController::Tool;
+
+constexpr int kCrowdedCharacter = 90;
+
+// The first character with every strand repeated four times, slightly spread, so the frame
+// cost of a much fuller head can be seen.
+void RegisterCrowdedCharacter() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto base = LoadCharacterDescription(0);
+    if (!base) return;
+    auto d = std::make_shared<CharacterDescription>(*base);
+    d->id = kCrowdedCharacter;
+    d->strands.clear();
+    int id = 0;
+    for (int copy = 0; copy < 4; ++copy)
+        for (StrandLayout s : base->strands) {
+            s.hairId = id++;
+            s.position.x += 0.04f * static_cast<float>(copy) - 0.06f;
+            s.angle += 2.0f * static_cast<float>(copy) - 3.0f;
+            d->strands.push_back(s);
+        }
+    RegisterCharacter(d);
+}
+
+void BM_SalonFrameWhileDragging(benchmark::State& state) {
+    const Tool tool = static_cast<Tool>(state.range(0));
+    const int character = state.range(1) == 4 ? kCrowdedCharacter : 0;
+    engine::testing::SceneHarness h;
+    engine::Log::SetEnabled(false);
+    Config().debugLog = false;
+    RegisterGameScenes();
+    RegisterCrowdedCharacter();
+    h.Build([] { CreatePersistentManagers(); });
+    if (!GameManager::instance || !GameManager::instance->LoadCharacterRecord(character)) {
+        state.SkipWithError("no character");
+        return;
+    }
+    h.LoadScene(kGameplayScene);
+    h.Advance(2.5);  // the walk-in
+    HairController::instance->SetCurrentTool(tool);
+    h.PressWorld({-1.4f, 2.6f});
+    h.Step();
+    double t = 0;
+    for (auto _ : state) {
+        // A finger sweeping across the head and up and down over the hair.
+        t += h.frameTime();
+        h.MoveWorld({1.4f * static_cast<float>(std::sin(t * 2.1)), 2.0f + 1.6f * static_cast<float>(std::sin(t * 0.9))});
+        h.Step();
+    }
+    h.Release();
+    h.Step();
+    state.SetLabel(std::string(HairController::ToolName(tool)) + (character == 0 ? " x1" : " x4"));
+}
+
+void Tools(benchmark::internal::Benchmark* b) {
+    const Tool tools[] = {Tool::Shampoo, Tool::HairDrier, Tool::Towel,     Tool::Scissor,   Tool::Comb,
+                          Tool::HairGenerator, Tool::Trimmer, Tool::HairStraightner, Tool::HairCurler,
+                          Tool::ExtraHairCurler, Tool::BraidHair, Tool::HairColor};
+    for (int strands : {1, 4})
+        for (Tool t : tools) b->Args({static_cast<int>(t), strands});
+}
+BENCHMARK(BM_SalonFrameWhileDragging)->Apply(Tools)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
