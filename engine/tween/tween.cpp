@@ -230,45 +230,37 @@ Tween TransformTween(Transform& t, float duration, Get get, Set set) {
         return std::function<void(float)>([tp, from, set](float k) { set(*tp, from, k); });
     });
 }
+
+// One axis of a vector property: the other axes keep whatever they hold while it runs.
+enum class Prop { Position, LocalPosition, Scale };
+Vec3 Read(const Transform& x, Prop p) {
+    return p == Prop::Position ? x.position() : p == Prop::LocalPosition ? x.localPosition() : x.localScale();
+}
+void Write(Transform& x, Prop p, Vec3 v) {
+    if (p == Prop::Position)
+        x.SetPosition(v);
+    else if (p == Prop::LocalPosition)
+        x.SetLocalPosition(v);
+    else
+        x.SetLocalScale(v);
+}
+Tween AxisTween(Transform& t, Prop prop, int axis, float to, float d) {
+    return TransformTween(t, d, [prop, axis](Transform& x) { return Read(x, prop)[axis]; },
+                          [prop, axis, to](Transform& x, float f, float k) {
+                              Vec3 v = Read(x, prop);
+                              v[axis] = f + (to - f) * k;
+                              Write(x, prop, v);
+                          });
+}
 }  // namespace
 
 Tween Tweens::Move(Transform& t, Vec3 to, float d) {
     return TransformTween(t, d, [](Transform& x) { return x.position(); },
                           [to](Transform& x, Vec3 f, float k) { x.SetPosition(f + (to - f) * k); });
 }
-Tween Tweens::MoveX(Transform& t, float to, float d) {
-    return TransformTween(t, d, [](Transform& x) { return x.position().x; }, [to](Transform& x, float f, float k) {
-        Vec3 p = x.position();
-        p.x = f + (to - f) * k;
-        x.SetPosition(p);
-    });
-}
-Tween Tweens::MoveY(Transform& t, float to, float d) {
-    return TransformTween(t, d, [](Transform& x) { return x.position().y; }, [to](Transform& x, float f, float k) {
-        Vec3 p = x.position();
-        p.y = f + (to - f) * k;
-        x.SetPosition(p);
-    });
-}
 Tween Tweens::MoveLocal(Transform& t, Vec3 to, float d) {
     return TransformTween(t, d, [](Transform& x) { return x.localPosition(); },
                           [to](Transform& x, Vec3 f, float k) { x.SetLocalPosition(f + (to - f) * k); });
-}
-Tween Tweens::MoveLocalX(Transform& t, float to, float d) {
-    return TransformTween(t, d, [](Transform& x) { return x.localPosition().x; },
-                          [to](Transform& x, float f, float k) {
-                              Vec3 p = x.localPosition();
-                              p.x = f + (to - f) * k;
-                              x.SetLocalPosition(p);
-                          });
-}
-Tween Tweens::MoveLocalY(Transform& t, float to, float d) {
-    return TransformTween(t, d, [](Transform& x) { return x.localPosition().y; },
-                          [to](Transform& x, float f, float k) {
-                              Vec3 p = x.localPosition();
-                              p.y = f + (to - f) * k;
-                              x.SetLocalPosition(p);
-                          });
 }
 Tween Tweens::Rotate(Transform& t, Vec3 e, float d) {
     const Quat to = QuatFromEuler(e);
@@ -284,19 +276,11 @@ Tween Tweens::Scale(Transform& t, Vec3 to, float d) {
     return TransformTween(t, d, [](Transform& x) { return x.localScale(); },
                           [to](Transform& x, Vec3 f, float k) { x.SetLocalScale(f + (to - f) * k); });
 }
-Tween Tweens::ScaleX(Transform& t, float to, float d) {
-    return TransformTween(t, d, [](Transform& x) { return x.localScale().x; }, [to](Transform& x, float f, float k) {
-        Vec3 s = x.localScale();
-        s.x = f + (to - f) * k;
-        x.SetLocalScale(s);
-    });
-}
-Tween Tweens::ScaleY(Transform& t, float to, float d) {
-    return TransformTween(t, d, [](Transform& x) { return x.localScale().y; }, [to](Transform& x, float f, float k) {
-        Vec3 s = x.localScale();
-        s.y = f + (to - f) * k;
-        x.SetLocalScale(s);
-    });
-}
+Tween Tweens::MoveX(Transform& t, float to, float d) { return AxisTween(t, Prop::Position, 0, to, d); }
+Tween Tweens::MoveY(Transform& t, float to, float d) { return AxisTween(t, Prop::Position, 1, to, d); }
+Tween Tweens::MoveLocalX(Transform& t, float to, float d) { return AxisTween(t, Prop::LocalPosition, 0, to, d); }
+Tween Tweens::MoveLocalY(Transform& t, float to, float d) { return AxisTween(t, Prop::LocalPosition, 1, to, d); }
+Tween Tweens::ScaleX(Transform& t, float to, float d) { return AxisTween(t, Prop::Scale, 0, to, d); }
+Tween Tweens::ScaleY(Transform& t, float to, float d) { return AxisTween(t, Prop::Scale, 1, to, d); }
 
 }  // namespace engine
