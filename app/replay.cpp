@@ -38,7 +38,9 @@ bool ReadPoint(const json& j, ReplayPoint& out, std::string& why) {
         why = "expected one of {\"world\": [x, y]}, {\"ui\": [x, y]}, {\"screen\": [x, y]}";
         return false;
     }
-    const auto& [key, value] = *j.items().begin();
+    const auto it = j.begin();
+    const std::string& key = it.key();
+    const json& value = it.value();
     if (key == "world")
         out.space = ReplayPoint::Space::World;
     else if (key == "ui")
