@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/host.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/raster.h"
 #include "engine/render/sprite_resources.h"
 #include "engine/render/texture.h"
 
@@ -20,15 +23,35 @@ namespace {
 
 // Plain globals, never destroyed: textures read them from their destructors, which may run
 // during static destruction after any other object here is gone.
-SDL_Renderer* g_renderer = nullptr;
-SDL_Surface* g_surface = nullptr;  // the offscreen target, headless only
-std::uint64_t g_generation = 0;    // of the live renderer; 0 for none
+SDL_Renderer* g_renderer = nullptr;  // windows only
+std::uint64_t g_generation = 0;      // of the live renderer; 0 for none
 std::uint64_t g_made = 0;
+
+// Headless, the frame is plain ARGB8888 memory drawn by our own rasteriser: SDL's software
+// triangles are slow and garble textured triangles whose corners lie far outside the frame.
+struct Offscreen {
+    bool live = false;
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    raster::Target target() { return raster::Target{pixels.data(), width, height, width}; }
+};
+
+// One draw-list item ready for the rasteriser: its vertices in frame pixels are a range of
+// State::rasterVertices, its indices those of the item.
+struct RasterItem {
+    raster::PixelRect area;
+    const Texture* texture = nullptr;
+    std::size_t firstVertex = 0, vertexCount = 0;
+    const std::vector<int>* indices = nullptr;
+};
 
 struct State {
     std::vector<Drawable*> drawables;
     DrawList list;
+    Offscreen offscreen;
     std::vector<SDL_Vertex> vertices;
+    std::vector<raster::Vertex> rasterVertices;
+    std::vector<RasterItem> rasterItems;
     std::vector<int> indices;
     World::HookId renderHook = 0, presentHook = 0;
     bool hooked = false;
@@ -44,11 +67,48 @@ State& S() {
 // The largest capture we agree to allocate; far beyond any screen.
 constexpr int kMaxCaptureSide = 16384;
 
+// Offscreen frames are shared by a few workers in interleaved stripes of rows, which keeps
+// them evenly loaded however the art is spread over the frame.
+constexpr int kStripeRows = 8;
+constexpr unsigned kMaxWorkers = 8;
+
+// Draws the recorded items into the offscreen frame, in order, with every worker drawing every
+// item on its own stripes; the pixels do not depend on how the rows are shared out.
+void DrawOffscreen(State& s) {
+    const raster::Target target = s.offscreen.target();
+    auto work = [&s, target](raster::Rows rows) {
+        for (const RasterItem& item : s.rasterItems) {
+            raster::TextureView view;
+            if (item.texture) view = {item.texture->pixels().data(), item.texture->width(), item.texture->height()};
+            const raster::Mesh mesh{s.rasterVertices.data() + item.firstVertex, static_cast<int>(item.vertexCount),
+                                    item.indices->data(), static_cast<int>(item.indices->size())};
+            // Textures are made with linear scaling, so a window samples them bilinearly too.
+            raster::DrawTriangles(target, item.area, item.texture ? &view : nullptr, raster::Filter::Bilinear, mesh,
+                                  rows);
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int stripes = (target.height + kStripeRows - 1) / kStripeRows;
+    const int count = static_cast<int>(std::min({cores, kMaxWorkers, static_cast<unsigned>(std::max(1, stripes))}));
+    std::vector<std::thread> workers;
+    int started = 1;  // worker 0 is this thread
+    for (; started < count; ++started) {
+        try {
+            workers.emplace_back(work, raster::Rows{kStripeRows, count, started});
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: this thread draws the rest
+        }
+    }
+    work(raster::Rows{kStripeRows, count, 0});
+    for (int i = started; i < count; ++i) work(raster::Rows{kStripeRows, count, i});
+    for (std::thread& w : workers) w.join();
+}
+
 void OutputSize(int& w, int& h) {
     w = h = 0;
-    if (g_surface) {
-        w = g_surface->w;
-        h = g_surface->h;
+    if (S().offscreen.live) {
+        w = S().offscreen.width;
+        h = S().offscreen.height;
     } else if (g_renderer) {
         SDL_GetRendererOutputSize(g_renderer, &w, &h);
     }
@@ -59,14 +119,8 @@ SDL_Color ToSdl(const Color& c) {
     return SDL_Color{ch(c.x), ch(c.y), ch(c.z), ch(c.w)};
 }
 
-bool Finish(std::string* error) {
-    if (!g_renderer) {
-        if (error) *error = std::string("cannot create the renderer: ") + SDL_GetError();
-        if (g_surface) SDL_FreeSurface(g_surface);
-        g_surface = nullptr;
-        return false;
-    }
-    SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
+// Hooks a newly made renderer (window or offscreen) into the frame.
+void Finish() {
     g_generation = ++g_made;
     State& s = S();
     World& world = World::Get();
@@ -74,7 +128,6 @@ bool Finish(std::string* error) {
     s.presentHook = world.AddHook(World::Phase::Present, [] { Renderer::Present(); });
     s.hooked = true;
     RegisterSpriteLoader();
-    return true;
 }
 
 }  // namespace
@@ -88,7 +141,13 @@ bool Renderer::Init(Host& host, std::string* error) {
         Log::Warning(std::string("RENDER: no accelerated renderer, drawing in software: ") + SDL_GetError());
         g_renderer = SDL_CreateRenderer(host.window(), -1, SDL_RENDERER_SOFTWARE);
     }
-    return Finish(error);
+    if (!g_renderer) {
+        if (error) *error = std::string("cannot create the renderer: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
+    Finish();
+    return true;
 }
 
 bool Renderer::InitOffscreen(int width, int height, std::string* error) {
@@ -97,16 +156,20 @@ bool Renderer::InitOffscreen(int width, int height, std::string* error) {
         if (error) *error = "the offscreen frame needs a positive size";
         return false;
     }
-    Screen::SetSize(width, height);
-    // The software renderer draws into a plain surface; it needs neither a display nor the
-    // video subsystem.
-    g_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!g_surface) {
-        if (error) *error = std::string("cannot create the offscreen frame: ") + SDL_GetError();
+    // Far beyond any screen; also keeps the pixel count inside int.
+    if (width > kMaxCaptureSide || height > kMaxCaptureSide) {
+        if (error) *error = "the offscreen frame is too large";
         return false;
     }
-    g_renderer = SDL_CreateSoftwareRenderer(g_surface);
-    return Finish(error);
+    Screen::SetSize(width, height);
+    // Plain memory: it needs neither a display nor the video subsystem.
+    Offscreen& o = S().offscreen;
+    o.width = width;
+    o.height = height;
+    o.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u);
+    o.live = true;
+    Finish();
+    return true;
 }
 
 void Renderer::Shutdown() {
@@ -121,15 +184,17 @@ void Renderer::Shutdown() {
     // generation and upload again to the next one.
     if (g_renderer) SDL_DestroyRenderer(g_renderer);
     g_renderer = nullptr;
-    if (g_surface) SDL_FreeSurface(g_surface);
-    g_surface = nullptr;
+    s.offscreen = Offscreen{};
     g_generation = 0;
 }
 
-bool Renderer::ready() { return g_renderer != nullptr; }
-bool Renderer::headless() { return g_surface != nullptr; }
+bool Renderer::ready() { return g_renderer != nullptr || S().offscreen.live; }
+bool Renderer::headless() { return S().offscreen.live; }
 SDL_Renderer* Renderer::sdl() { return g_renderer; }
-const void* Renderer::identity() { return g_renderer; }
+const void* Renderer::identity() {
+    if (g_renderer) return g_renderer;
+    return S().offscreen.live ? static_cast<const void*>(&S().offscreen) : nullptr;
+}
 std::uint64_t Renderer::generation() { return g_generation; }
 
 void Renderer::AddDrawable(Drawable* d) {
@@ -145,21 +210,28 @@ void Renderer::RemoveDrawable(Drawable* d) {
 const DrawList& Renderer::lastDrawList() { return S().list; }
 
 void Renderer::RenderFrame() {
-    if (!g_renderer) return;
+    if (!ready()) return;
     State& s = S();
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
     if (ow <= 0 || oh <= 0) return;
+    const bool offscreen = s.offscreen.live;
     // Screen pixels to frame pixels: 1:1 except when the screen size changed under a fixed
-    // offscreen surface.
+    // offscreen frame.
     const float sx = static_cast<float>(ow) / static_cast<float>(std::max(1, Screen::width()));
     const float sy = static_cast<float>(oh) / static_cast<float>(std::max(1, Screen::height()));
 
     Camera* cam = Camera::main();
     const SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color(0, 0, 0, 1));
-    SDL_RenderSetClipRect(g_renderer, nullptr);
-    SDL_SetRenderDrawColor(g_renderer, bg.r, bg.g, bg.b, bg.a);
-    SDL_RenderClear(g_renderer);
+    if (offscreen) {
+        raster::Clear(s.offscreen.target(), static_cast<std::uint32_t>(bg.a) << 24 |
+                                                static_cast<std::uint32_t>(bg.r) << 16 |
+                                                static_cast<std::uint32_t>(bg.g) << 8 | bg.b);
+    } else {
+        SDL_RenderSetClipRect(g_renderer, nullptr);
+        SDL_SetRenderDrawColor(g_renderer, bg.r, bg.g, bg.b, bg.a);
+        SDL_RenderClear(g_renderer);
+    }
 
     s.list.Clear();
     // A copy: a Submit that enables or disables another drawable must not upset the walk.
@@ -172,7 +244,7 @@ void Renderer::RenderFrame() {
     }
     s.list.Sort();
 
-    // World units to frame pixels through the main camera (top-left origin for SDL).
+    // World units to frame pixels through the main camera (top-left origin).
     Vec2 camCentre(0, 0), half(1, 1);
     if (cam) {
         const Vec3 c = cam->transform().position();
@@ -180,12 +252,13 @@ void Renderer::RenderFrame() {
         half = cam->halfExtents();
     }
     const float fw = static_cast<float>(ow), fh = static_cast<float>(oh);
-    auto worldToFrame = [&](Vec2 p) {
+    auto toFrame = [&](const DrawItem& item, Vec2 p) {
+        if (item.space == DrawSpace::Screen) return SDL_FPoint{p.x * sx, p.y * sy};
         return SDL_FPoint{((p.x - camCentre.x) / half.x + 1.0f) * 0.5f * fw,
                           fh - ((p.y - camCentre.y) / half.y + 1.0f) * 0.5f * fh};
     };
 
-    // Consecutive items with the same texture and clip go down in one call.
+    // In a window, consecutive items with the same texture and clip go down in one call.
     SDL_Texture* batchTexture = nullptr;
     std::optional<SDL_Rect> batchClip;
     auto flush = [&] {
@@ -204,14 +277,36 @@ void Renderer::RenderFrame() {
         if (a.has_value() != b.has_value()) return false;
         return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
     };
+    // Offscreen, items are recorded in frame pixels and drawn together at the end.
+    s.rasterVertices.clear();
+    s.rasterItems.clear();
+    auto record = [&](const DrawItem& item, const std::optional<SDL_Rect>& clip) {
+        RasterItem r;
+        r.area = clip ? raster::PixelRect{clip->x, clip->y, clip->x + clip->w, clip->y + clip->h}
+                      : raster::PixelRect{0, 0, ow, oh};
+        r.texture = item.texture;
+        r.firstVertex = s.rasterVertices.size();
+        r.vertexCount = item.vertices.size();
+        r.indices = &item.indices;
+        for (const DrawVertex& v : item.vertices) {
+            const SDL_FPoint p = toFrame(item, v.position);
+            const SDL_Color c = ToSdl(v.color);
+            s.rasterVertices.push_back(raster::Vertex{p.x, p.y, v.uv.x, v.uv.y, c.r, c.g, c.b, c.a});
+        }
+        s.rasterItems.push_back(r);
+    };
 
     for (const DrawItem& item : s.list.items()) {
         if (item.vertices.empty() || item.indices.empty()) continue;
         if (item.space == DrawSpace::World && !cam) continue;  // nothing looks at the world
         SDL_Texture* tex = nullptr;
         if (item.texture) {
-            tex = item.texture->sdl();
-            if (!tex) continue;
+            if (offscreen) {
+                if (item.texture->width() <= 0 || item.texture->height() <= 0) continue;
+            } else {
+                tex = item.texture->sdl();
+                if (!tex) continue;
+            }
         }
         std::optional<SDL_Rect> clip;
         if (item.clip) {
@@ -225,6 +320,10 @@ void Renderer::RenderFrame() {
         const int count = static_cast<int>(item.vertices.size());
         if (std::any_of(item.indices.begin(), item.indices.end(), [count](int i) { return i < 0 || i >= count; }))
             continue;
+        if (offscreen) {
+            record(item, clip);
+            continue;
+        }
         if (tex != batchTexture || !sameClip(clip, batchClip)) {
             flush();
             batchTexture = tex;
@@ -233,16 +332,19 @@ void Renderer::RenderFrame() {
         const int base = static_cast<int>(s.vertices.size());
         for (const DrawVertex& v : item.vertices) {
             SDL_Vertex out;
-            out.position = item.space == DrawSpace::World ? worldToFrame(v.position)
-                                                          : SDL_FPoint{v.position.x * sx, v.position.y * sy};
+            out.position = toFrame(item, v.position);
             out.color = ToSdl(v.color);
             out.tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
             s.vertices.push_back(out);
         }
         for (int i : item.indices) s.indices.push_back(base + i);
     }
-    flush();
-    SDL_RenderSetClipRect(g_renderer, nullptr);
+    if (offscreen) {
+        DrawOffscreen(s);
+    } else {
+        flush();
+        SDL_RenderSetClipRect(g_renderer, nullptr);
+    }
 }
 
 void Renderer::Present() {
@@ -250,7 +352,7 @@ void Renderer::Present() {
 }
 
 std::optional<RgbImage> Renderer::ReadPixels(float x, float y, float width, float height) {
-    if (!g_renderer) return std::nullopt;
+    if (!ready()) return std::nullopt;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
         return std::nullopt;
     auto cut = [](float v) {
@@ -277,6 +379,21 @@ std::optional<RgbImage> Renderer::ReadPixels(float x, float y, float width, floa
     const int x1 = std::min(fw, ix + iw), y1 = std::min(fh, top + ih);
     if (x1 <= x0 || y1 <= y0) return image;
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    const Offscreen& o = S().offscreen;
+    if (o.live) {
+        for (int row = 0; row < r.h; ++row) {
+            const std::uint32_t* src = o.pixels.data() + static_cast<std::size_t>(y0 + row) * static_cast<std::size_t>(o.width) +
+                                       static_cast<std::size_t>(x0);
+            std::uint8_t* dst = image.rgb.data() + (static_cast<std::size_t>(y0 - top + row) * static_cast<std::size_t>(iw) +
+                                                    static_cast<std::size_t>(x0 - ix)) * 3;
+            for (int i = 0; i < r.w; ++i) {
+                dst[i * 3 + 0] = static_cast<std::uint8_t>(src[i] >> 16);
+                dst[i * 3 + 1] = static_cast<std::uint8_t>(src[i] >> 8);
+                dst[i * 3 + 2] = static_cast<std::uint8_t>(src[i]);
+            }
+        }
+        return image;
+    }
     std::vector<std::uint8_t> part(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 3);
     if (SDL_RenderReadPixels(g_renderer, &r, SDL_PIXELFORMAT_RGB24, part.data(), r.w * 3) != 0) {
         Log::Warning(std::string("RENDER: cannot read the frame: ") + SDL_GetError());

@@ -1,12 +1,13 @@
 #pragma once
-// The renderer: SDL_Renderer on the host's window (accelerated, vsynced), or headless a
-// software renderer drawing into an offscreen surface with the same pixels and read-back.
+// The renderer: SDL_Renderer on the host's window (accelerated, vsynced), or headless our own
+// rasteriser (raster.h) drawing into an offscreen frame in memory, with the same pixels (bilinear
+// sampling, straight alpha blending) and read-back.
 // It hooks itself into the frame: at the render step it collects the draw list from every
 // registered Drawable, sorts it and draws it; at present it shows the frame.
 //
 // Coordinates: the frame is Screen::width() x Screen::height() pixels. A window follows its
-// resizes; the offscreen surface keeps the size it was made with, and if the screen size
-// changes under it the frame is scaled to fit the surface.
+// resizes; the offscreen frame keeps the size it was made with, and if the screen size
+// changes under it the frame is scaled to fit it.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,13 +30,14 @@ class Renderer {
 public:
     // Headless when the host has no window. Screen::width/height give the target size.
     static bool Init(Host& host, std::string* error);
-    // An offscreen software renderer of this size, no display needed; also sets the screen
-    // size. This is what a headless host gets, and what pixel tests use.
+    // An offscreen renderer of this size (each side at most 16384), no display needed; also
+    // sets the screen size. This is what a headless host gets, and what pixel tests use.
     static bool InitOffscreen(int width, int height, std::string* error = nullptr);
     // Safe to call when not initialised. Registered drawables stay registered.
     static void Shutdown();
     static bool ready();
     static bool headless();
+    // The window's SDL renderer; null offscreen, where nothing is drawn through SDL.
     static SDL_Renderer* sdl();
     // Textures belong to the renderer they were made on; this tells which one is live.
     static const void* identity();

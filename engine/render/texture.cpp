@@ -56,7 +56,8 @@ Texture::~Texture() {
 
 SDL_Texture* Texture::sdl() const {
     const std::uint64_t live = Renderer::generation();
-    if (live == 0 || width_ <= 0 || height_ <= 0) return nullptr;
+    // The offscreen renderer draws from the kept pixels and has no SDL renderer to upload to.
+    if (live == 0 || !Renderer::sdl() || width_ <= 0 || height_ <= 0) return nullptr;
     if (sdl_ && sdlGeneration_ == live) return sdl_;
     sdl_ = nullptr;
     sdlGeneration_ = 0;

@@ -26,8 +26,9 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // The renderer texture, created on first use; null when no renderer is live or the upload
-    // failed (the failure is logged once per renderer).
+    // The window renderer's texture, created on first use; null when no window renderer is
+    // live (offscreen drawing reads pixels() instead) or the upload failed (the failure is
+    // logged once per renderer).
     SDL_Texture* sdl() const;
 
     // RGBA8 pixels, row 0 at the top. Nothing when the size does not match the pixels.

@@ -72,7 +72,8 @@ TEST(RendererLifecycle, TexturesMadeEarlierDrawOnEveryLaterRenderer) {
         ASSERT_TRUE(r.ok());
         h.Step();
         EXPECT_EQ(r.PixelAtWorld({0, 0}), kGreen);
-        EXPECT_NE(sprite->texture->sdl(), nullptr);
+        // Offscreen drawing reads the kept pixels; nothing is uploaded to SDL.
+        EXPECT_EQ(sprite->texture->sdl(), nullptr);
     }
 }
 

@@ -1,0 +1,408 @@
+#include "engine/render/raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace engine::raster {
+namespace {
+
+// Coverage works on positions snapped to 1/16 pixel in 64-bit integers. Vertices beyond the
+// guard band are first cut back to it, which keeps every product of the edge functions far
+// inside 64 bits (2^22 px * 16 = 2^26 per coordinate) while the cut lies well outside any frame.
+constexpr std::int64_t kSub = 16;
+constexpr double kGuard = 4194304.0;  // 2^22 pixels
+
+struct Point {
+    double x, y;
+};
+
+// An attribute as a plane over pixel indices: its value at the centre of pixel (px, py) is
+// base + dx * px + dy * py. Affine across the whole triangle, wherever its corners are.
+struct Plane {
+    double base = 0, dx = 0, dy = 0;
+    double At(int px, int py) const { return base + dx * px + dy * py; }
+};
+
+Plane MakePlane(const Point p[3], double f0, double f1, double f2, double invDet) {
+    const double x10 = p[1].x - p[0].x, y10 = p[1].y - p[0].y;
+    const double x20 = p[2].x - p[0].x, y20 = p[2].y - p[0].y;
+    Plane pl;
+    pl.dx = ((f1 - f0) * y20 - (f2 - f0) * y10) * invDet;
+    pl.dy = ((f2 - f0) * x10 - (f1 - f0) * x20) * invDet;
+    pl.base = f0 + pl.dx * (0.5 - p[0].x) + pl.dy * (0.5 - p[0].y);
+    return pl;
+}
+
+struct Rgba8 {
+    std::uint32_t r = 255, g = 255, b = 255, a = 255;
+};
+
+// What one triangle draws with: the sampled texture (if any), its colour, and the planes of
+// the attributes that vary across it.
+struct Shading {
+    const TextureView* tex = nullptr;
+    Plane u, v;           // texel units; bilinear planes are shifted by half a texel
+    Plane r, g, b, a;     // 0..255, used when the vertex colours differ
+    Rgba8 tint;           // the colour when they do not
+};
+
+// Exact round(x / 255) for 0 <= x <= 255 * 255.
+inline std::uint32_t Div255(std::uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+inline std::uint32_t Texel(const std::uint8_t* rgba, std::int64_t width, std::int64_t x, std::int64_t y) {
+    const std::uint8_t* p = rgba + (y * width + x) * 4;
+    // 0xAABBGGRR whatever the byte order of the machine.
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Mixes two packed texels, f / 256 of the way from a to b, two channels per multiply. A lane
+// that falls borrows from the one above it, but only by what that lane's own shift drops, so
+// the masked sums come out right in every lane.
+inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+    const std::uint32_t aLo = a & 0x00FF00FFu, aHi = (a >> 8) & 0x00FF00FFu;
+    const std::uint32_t lo = ((((b & 0x00FF00FFu) - aLo) * f >> 8) + aLo) & 0x00FF00FFu;
+    const std::uint32_t hi = (((((b >> 8) & 0x00FF00FFu) - aHi) * f >> 8) + aHi) & 0x00FF00FFu;
+    return lo | hi << 8;
+}
+
+// round(x / 255) in both 16-bit lanes of x at once (each lane at most 255 * 255).
+inline std::uint32_t Div255x2(std::uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Straight alpha over the frame: rgb = s * a + d * (1 - a), alpha = a + d.a * (1 - a), with
+// both colours as 0xAARRGGBB. Red and blue share one multiply, green and alpha the next; the
+// alpha lane blends a 255 with weight a, which yields exactly a + d.a * (1 - a).
+inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24, ia = 255 - a;
+    const std::uint32_t rb = Div255x2((s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia);
+    const std::uint32_t ga = Div255x2((((s >> 8) & 0xFFu) | 0x00FF0000u) * a + ((d >> 8) & 0x00FF00FFu) * ia);
+    return rb | ga << 8;
+}
+
+enum class Source { Flat, Nearest, Bilinear };
+enum class Tint { None, Constant, Varying };
+
+// One run of covered pixels px0..px1 (inclusive) on row py. The kind of source and tint are
+// template arguments, so the per-pixel loop carries no branches for them.
+template <Source S, Tint T>
+void Span(std::uint32_t* row, int px0, int px1, int py, const Shading& sh) {
+    const int n = px1 - px0 + 1;
+    // Texture coordinates step in 16.16 fixed point, 64-bit so that no span can overflow them;
+    // an arithmetic shift then floors them, below zero too.
+    [[maybe_unused]] std::int64_t fu = 0, fv = 0, dfu = 0, dfv = 0;
+    [[maybe_unused]] std::int64_t lastX = 0, lastY = 0, texWidth = 0;
+    [[maybe_unused]] const std::uint8_t* texels = nullptr;
+    if constexpr (S != Source::Flat) {
+        texels = sh.tex->rgba;
+        texWidth = sh.tex->width;
+        lastX = sh.tex->width - 1;
+        lastY = sh.tex->height - 1;
+        auto fixed = [](double t, double limit) {
+            return static_cast<std::int64_t>(std::clamp(t, -1.0e9, limit) * 65536.0);
+        };
+        const double far = 1.0e9;  // far enough past any texture to clamp, small enough to step
+        fu = fixed(sh.u.At(px0, py), far);
+        fv = fixed(sh.v.At(px0, py), far);
+        dfu = fixed(std::clamp(sh.u.dx, -far / n, far / n), far);
+        dfv = fixed(std::clamp(sh.v.dx, -far / n, far / n), far);
+    }
+    [[maybe_unused]] float r0 = 0, g0 = 0, b0 = 0, a0 = 0, dr = 0, dg = 0, db = 0, da = 0;
+    if constexpr (T == Tint::Varying) {
+        r0 = static_cast<float>(sh.r.At(px0, py));
+        g0 = static_cast<float>(sh.g.At(px0, py));
+        b0 = static_cast<float>(sh.b.At(px0, py));
+        a0 = static_cast<float>(sh.a.At(px0, py));
+        dr = static_cast<float>(sh.r.dx);
+        dg = static_cast<float>(sh.g.dx);
+        db = static_cast<float>(sh.b.dx);
+        da = static_cast<float>(sh.a.dx);
+    }
+    // A local copy: the frame's stores cannot alias it, so it stays in registers.
+    [[maybe_unused]] const Rgba8 tint = sh.tint;
+    std::uint32_t* out = row + px0;
+    for (int i = 0; i < n; ++i) {
+        [[maybe_unused]] const float fi = static_cast<float>(i);
+        // The source colour as straight 0xAABBGGRR.
+        std::uint32_t s;
+        if constexpr (S == Source::Flat) {
+            s = 0xFFFFFFFFu;
+        } else if constexpr (S == Source::Nearest) {
+            const std::int64_t x = std::clamp(fu >> 16, std::int64_t{0}, lastX);
+            const std::int64_t y = std::clamp(fv >> 16, std::int64_t{0}, lastY);
+            s = Texel(texels, texWidth, x, y);
+            fu += dfu;
+            fv += dfv;
+        } else {
+            // The four texels around the sample and 8 bits of fraction between them.
+            const std::int64_t x = fu >> 16, y = fv >> 16;
+            const std::int64_t xa = std::clamp(x, std::int64_t{0}, lastX), xb = std::clamp(x + 1, std::int64_t{0}, lastX);
+            const std::int64_t ya = std::clamp(y, std::int64_t{0}, lastY), yb = std::clamp(y + 1, std::int64_t{0}, lastY);
+            const auto fx = static_cast<std::uint32_t>((fu >> 8) & 255), fy = static_cast<std::uint32_t>((fv >> 8) & 255);
+            fu += dfu;
+            fv += dfv;
+            const std::uint32_t top = Lerp(Texel(texels, texWidth, xa, ya), Texel(texels, texWidth, xb, ya), fx);
+            const std::uint32_t bottom = Lerp(Texel(texels, texWidth, xa, yb), Texel(texels, texWidth, xb, yb), fx);
+            s = Lerp(top, bottom, fy);
+        }
+        std::uint32_t argb;
+        if constexpr (T == Tint::None) {
+            // Swap red and blue into the frame's order.
+            argb = (s & 0xFF00FF00u) | (s & 0xFFu) << 16 | ((s >> 16) & 0xFFu);
+        } else {
+            std::uint32_t cr = tint.r, cg = tint.g, cb = tint.b, ca = tint.a;
+            if constexpr (T == Tint::Varying) {
+                auto channel = [fi](float c0, float dc) {
+                    return static_cast<std::uint32_t>(std::min(std::max(c0 + dc * fi, 0.0f), 255.0f) + 0.5f);
+                };
+                cr = channel(r0, dr);
+                cg = channel(g0, dg);
+                cb = channel(b0, db);
+                ca = channel(a0, da);
+            }
+            argb = Div255((s >> 24) * ca) << 24 | Div255((s & 0xFFu) * cr) << 16 |
+                   Div255(((s >> 8) & 0xFFu) * cg) << 8 | Div255(((s >> 16) & 0xFFu) * cb);
+        }
+        out[i] = Blend(argb, out[i]);
+    }
+}
+
+using SpanFn = void (*)(std::uint32_t*, int, int, int, const Shading&);
+
+template <Source S>
+SpanFn PickTint(Tint t) {
+    switch (t) {
+        case Tint::None: return &Span<S, Tint::None>;
+        case Tint::Constant: return &Span<S, Tint::Constant>;
+        case Tint::Varying: break;
+    }
+    return &Span<S, Tint::Varying>;
+}
+
+SpanFn PickSpan(Source s, Tint t) {
+    switch (s) {
+        case Source::Flat: return PickTint<Source::Flat>(t);
+        case Source::Nearest: return PickTint<Source::Nearest>(t);
+        case Source::Bilinear: break;
+    }
+    return PickTint<Source::Bilinear>(t);
+}
+
+inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+// One edge a -> b of a counter-clockwise (on screen) triangle: E(P) = A (P.x - a.x) +
+// B (P.y - a.y) is positive inside. A centre exactly on the edge counts only for a left edge
+// (interior to its right) or a top edge (horizontal, interior below).
+struct Edge {
+    std::int64_t A = 0, B = 0, ax = 0, ay = 0, bias = 0;
+    double inv = 0;  // 1 / (kSub * A), for a first guess of where a row crosses the edge
+
+    Edge(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
+        : A(-(y1 - y0)), B(x1 - x0), ax(x0), ay(y0) {
+        bias = (A > 0 || (A == 0 && B > 0)) ? 0 : 1;
+        inv = A != 0 ? 1.0 / static_cast<double>(kSub * A) : 0.0;
+    }
+    // The edge function at pixel px of the row whose terms other than x are `q`.
+    std::int64_t At(std::int64_t px, std::int64_t q) const { return kSub * A * px + q; }
+    std::int64_t RowTerm(std::int64_t py) const {
+        return A * (kSub / 2 - ax) + B * (kSub * py + kSub / 2 - ay);
+    }
+};
+
+struct Bounds {
+    int x0, y0, x1, y1;  // inclusive pixel range allowed
+    Rows rows;
+};
+
+// Narrows [lo, hi] on one row to the pixels the edge keeps. The guess from floating point is
+// only a start: the exact integer test decides, so that two triangles sharing the edge agree on
+// every pixel.
+void CutRow(const Edge& e, std::int64_t py, std::int64_t& lo, std::int64_t& hi) {
+    const std::int64_t q = e.RowTerm(py);
+    if (e.A == 0) {
+        if (q - e.bias < 0) hi = lo - 1;
+        return;
+    }
+    const double guess = static_cast<double>(e.bias - q) * e.inv;
+    const double clamped = std::clamp(guess, static_cast<double>(lo - 1), static_cast<double>(hi + 1));
+    if (e.A > 0) {
+        // Kept: px >= first.
+        auto first = static_cast<std::int64_t>(std::ceil(clamped));
+        while (first > lo && e.At(first - 1, q) >= e.bias) --first;
+        while (first <= hi && e.At(first, q) < e.bias) ++first;
+        lo = std::max(lo, first);
+    } else {
+        // Kept: px <= last.
+        auto last = static_cast<std::int64_t>(std::floor(clamped));
+        while (last < hi && e.At(last + 1, q) >= e.bias) ++last;
+        while (last >= lo && e.At(last, q) < e.bias) --last;
+        hi = std::min(hi, last);
+    }
+}
+
+// Covers one triangle given in snapped positions, calling the span function for every row.
+void Cover(const Target& target, const Bounds& area, std::array<std::int64_t, 6> p, SpanFn span,
+           const Shading& sh) {
+    auto cross = [&] { return (p[2] - p[0]) * (p[5] - p[1]) - (p[3] - p[1]) * (p[4] - p[0]); };
+    std::int64_t area2 = cross();
+    if (area2 == 0) return;
+    if (area2 < 0) {
+        std::swap(p[2], p[4]);
+        std::swap(p[3], p[5]);
+    }
+    const Edge edges[3] = {Edge(p[0], p[1], p[2], p[3]), Edge(p[2], p[3], p[4], p[5]), Edge(p[4], p[5], p[0], p[1])};
+    // Pixels whose centres can lie within the snapped bounding box.
+    const std::int64_t minX = std::min({p[0], p[2], p[4]}), maxX = std::max({p[0], p[2], p[4]});
+    const std::int64_t minY = std::min({p[1], p[3], p[5]}), maxY = std::max({p[1], p[3], p[5]});
+    const std::int64_t bx0 = std::max<std::int64_t>(area.x0, -FloorDiv(-(minX - kSub / 2), kSub));
+    const std::int64_t bx1 = std::min<std::int64_t>(area.x1, FloorDiv(maxX - kSub / 2, kSub));
+    const std::int64_t by0 = std::max<std::int64_t>(area.y0, -FloorDiv(-(minY - kSub / 2), kSub));
+    const std::int64_t by1 = std::min<std::int64_t>(area.y1, FloorDiv(maxY - kSub / 2, kSub));
+    const std::int64_t stripe = area.rows.height, stripes = area.rows.count, mine = area.rows.index;
+    for (std::int64_t py = by0; py <= by1; ++py) {
+        if (stripes > 1) {
+            // Skip to this worker's next stripe.
+            const std::int64_t k = py / stripe;
+            const std::int64_t ahead = ((mine - k % stripes) + stripes) % stripes;
+            if (ahead != 0) {
+                py = (k + ahead) * stripe - 1;
+                continue;
+            }
+        }
+        std::int64_t lo = bx0, hi = bx1;
+        for (const Edge& e : edges) {
+            if (lo > hi) break;
+            CutRow(e, py, lo, hi);
+        }
+        if (lo > hi) continue;
+        span(target.pixels + static_cast<std::ptrdiff_t>(py) * target.pitch, static_cast<int>(lo),
+             static_cast<int>(hi), static_cast<int>(py), sh);
+    }
+}
+
+// Cuts a convex polygon to one side of an axis-aligned line. The crossing point of an edge is
+// worked out from its endpoints in a fixed order, so the neighbour sharing that edge gets the
+// very same point.
+int ClipSide(const Point* in, int n, Point* out, bool yAxis, double limit, bool keepBelow) {
+    auto coord = [yAxis](const Point& p) { return yAxis ? p.y : p.x; };
+    auto inside = [&](const Point& p) { return keepBelow ? coord(p) <= limit : coord(p) >= limit; };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const Point& cur = in[i];
+        const Point& next = in[(i + 1) % n];
+        const bool ci = inside(cur), ni = inside(next);
+        if (ci) out[m++] = cur;
+        if (ci != ni) {
+            const bool curFirst = cur.x < next.x || (cur.x == next.x && cur.y < next.y);
+            const Point& a = curFirst ? cur : next;
+            const Point& b = curFirst ? next : cur;
+            const double t = (limit - coord(a)) / (coord(b) - coord(a));
+            Point hit{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            (yAxis ? hit.y : hit.x) = limit;
+            out[m++] = hit;
+        }
+    }
+    return m;
+}
+
+std::int64_t Snap(double v) { return static_cast<std::int64_t>(std::llround(v * static_cast<double>(kSub))); }
+
+void DrawTriangle(const Target& target, const Bounds& area, const TextureView* tex, Filter filter, const Vertex& v0,
+                  const Vertex& v1, const Vertex& v2) {
+    const Vertex* v[3] = {&v0, &v1, &v2};
+    Point p[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(v[i]->x) || !std::isfinite(v[i]->y) || !std::isfinite(v[i]->u) || !std::isfinite(v[i]->v))
+            return;
+        p[i] = {v[i]->x, v[i]->y};
+    }
+    const double det = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+    if (det == 0 || !std::isfinite(det)) return;
+    const double invDet = 1.0 / det;
+
+    Shading sh;
+    Source source = Source::Flat;
+    if (tex && tex->rgba && tex->width > 0 && tex->height > 0) {
+        sh.tex = tex;
+        source = filter == Filter::Bilinear ? Source::Bilinear : Source::Nearest;
+        // Bilinear samples weigh texel centres, which sit half a texel in.
+        const double shift = source == Source::Bilinear ? 0.5 : 0.0;
+        const double w = tex->width, h = tex->height;
+        sh.u = MakePlane(p, v0.u * w - shift, v1.u * w - shift, v2.u * w - shift, invDet);
+        sh.v = MakePlane(p, v0.v * h - shift, v1.v * h - shift, v2.v * h - shift, invDet);
+    }
+    Tint tint = Tint::Varying;
+    auto same = [](const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    if (same(v0, v1) && same(v1, v2)) {
+        sh.tint = {v0.r, v0.g, v0.b, v0.a};
+        if (v0.a == 0) return;  // fully transparent: blending would change nothing
+        tint = (v0.r & v0.g & v0.b & v0.a) == 255 ? Tint::None : Tint::Constant;
+    } else {
+        sh.r = MakePlane(p, v0.r, v1.r, v2.r, invDet);
+        sh.g = MakePlane(p, v0.g, v1.g, v2.g, invDet);
+        sh.b = MakePlane(p, v0.b, v1.b, v2.b, invDet);
+        sh.a = MakePlane(p, v0.a, v1.a, v2.a, invDet);
+    }
+    auto finite = [](const Plane& pl) { return std::isfinite(pl.base) && std::isfinite(pl.dx) && std::isfinite(pl.dy); };
+    // A sliver too thin for doubles gives unusable planes; it covers no pixel worth drawing.
+    if (!finite(sh.u) || !finite(sh.v) || !finite(sh.r) || !finite(sh.g) || !finite(sh.b) || !finite(sh.a)) return;
+    const SpanFn span = PickSpan(source, tint);
+
+    const bool inGuard = std::all_of(p, p + 3, [](const Point& q) {
+        return std::fabs(q.x) <= kGuard && std::fabs(q.y) <= kGuard;
+    });
+    if (inGuard) {
+        Cover(target, area, {Snap(p[0].x), Snap(p[0].y), Snap(p[1].x), Snap(p[1].y), Snap(p[2].x), Snap(p[2].y)},
+              span, sh);
+        return;
+    }
+    // Far-out corners: cut the triangle to the guard band and cover the rest as a fan. The
+    // attribute planes stay those of the whole triangle, so the texture lands where it would.
+    Point a[8], b[8];
+    int n = ClipSide(p, 3, a, false, -kGuard, false);
+    n = ClipSide(a, n, b, false, kGuard, true);
+    n = ClipSide(b, n, a, true, -kGuard, false);
+    n = ClipSide(a, n, b, true, kGuard, true);
+    for (int i = 1; i + 1 < n; ++i)
+        Cover(target, area,
+              {Snap(b[0].x), Snap(b[0].y), Snap(b[i].x), Snap(b[i].y), Snap(b[i + 1].x), Snap(b[i + 1].y)}, span,
+              sh);
+}
+
+}  // namespace
+
+void Clear(const Target& target, std::uint32_t argb) {
+    if (!target.pixels) return;
+    for (int y = 0; y < target.height; ++y) {
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        std::fill(row, row + target.width, argb);
+    }
+}
+
+void DrawTriangles(const Target& target, const PixelRect& clip, const TextureView* texture, Filter filter,
+                   const Mesh& mesh, const Rows& rows) {
+    if (!target.pixels || !mesh.vertices || !mesh.indices) return;
+    if (rows.height < 1 || rows.count < 1 || rows.index < 0 || rows.index >= rows.count) return;
+    const Bounds area{std::max(0, clip.x0), std::max(0, clip.y0), std::min(target.width, clip.x1) - 1,
+                      std::min(target.height, clip.y1) - 1, rows};
+    if (area.x0 > area.x1 || area.y0 > area.y1) return;
+    for (int i = 0; i + 2 < mesh.indexCount; i += 3) {
+        const int a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= mesh.vertexCount || b >= mesh.vertexCount || c >= mesh.vertexCount)
+            continue;
+        DrawTriangle(target, area, texture, filter, mesh.vertices[a], mesh.vertices[b], mesh.vertices[c]);
+    }
+}
+
+}  // namespace engine::raster
