@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "character_fixture.h"
 #include "engine/tween/tween.h"
@@ -189,7 +190,9 @@ TEST_P(AccessoryToggle, GrowsInOnFirstChoiceAndComesOffAtOnceWhenChosenAgain) {
     BuildScene();
     engine::SpriteRenderer* r = c->*p.renderer;
 
-    (c->*p.choose)(1, -1);
+    // Through std::invoke: GCC 12's vptr check on `(member->*pmf)(...)` tests a stray address
+    // instead of the fixture and reports a broken object that is not there.
+    std::invoke(p.choose, c, 1, -1);
     EXPECT_TRUE(r->gameObject().activeSelf());
     ExpectVec(r->transform().localScale(), {0, 0, 0});
     EXPECT_EQ(SpriteName(r), std::string(p.spritePrefix) + "1");
@@ -200,13 +203,13 @@ TEST_P(AccessoryToggle, GrowsInOnFirstChoiceAndComesOffAtOnceWhenChosenAgain) {
     h.Advance(0.3);
     ExpectVec(r->transform().localScale(), p.natural);
 
-    (c->*p.choose)(2, 1);  // another one: swapped, still worn
+    std::invoke(p.choose, c, 2, 1);  // another one: swapped, still worn
     EXPECT_TRUE(r->gameObject().activeSelf());
     EXPECT_EQ(SpriteName(r), std::string(p.spritePrefix) + "2");
     h.Advance(0.6);
     ExpectVec(r->transform().localScale(), p.natural);
 
-    (c->*p.choose)(2, 2);  // the same one again: off in the same step
+    std::invoke(p.choose, c, 2, 2);  // the same one again: off in the same step
     EXPECT_FALSE(r->gameObject().activeSelf());
 }
 
