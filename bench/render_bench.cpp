@@ -1,4 +1,4 @@
-// A full frame drawn offscreen by the software renderer, at the default 540 x 960 screen:
+// A full frame drawn offscreen by our rasteriser (raster.h), at the default 540 x 960 screen:
 // collect, sort and draw the world sprites (and, as the toolkit grows, the UI), then present.
 // "ms_per_frame" is the figure to watch. The capture benchmark is the photo path: read a
 // framed rectangle back and encode it as PNG.

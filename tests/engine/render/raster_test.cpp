@@ -1,0 +1,378 @@
+#include "engine/render/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "render_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using raster::Filter;
+using raster::Mesh;
+using raster::PixelRect;
+using raster::Rows;
+using raster::Target;
+using raster::TextureView;
+using raster::Vertex;
+
+// A small ARGB frame cleared to opaque black.
+struct Canvas {
+    int w, h;
+    std::vector<std::uint32_t> px;
+    Canvas(int width, int height) : w(width), h(height), px(static_cast<std::size_t>(width * height), 0xFF000000u) {}
+    Target target() { return Target{px.data(), w, h, w}; }
+    PixelRect all() const { return PixelRect{0, 0, w, h}; }
+    std::uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y * w + x)]; }
+    int red(int x, int y) const { return static_cast<int>((at(x, y) >> 16) & 0xFF); }
+    int green(int x, int y) const { return static_cast<int>((at(x, y) >> 8) & 0xFF); }
+    int blue(int x, int y) const { return static_cast<int>(at(x, y) & 0xFF); }
+    int alpha(int x, int y) const { return static_cast<int>(at(x, y) >> 24); }
+};
+
+Vertex V(float x, float y, float u = 0, float v = 0, std::array<std::uint8_t, 4> c = {255, 255, 255, 255}) {
+    return Vertex{x, y, u, v, c[0], c[1], c[2], c[3]};
+}
+
+// Two triangles of a quad, corners in order, as the draw list submits them.
+void DrawQuad(Canvas& c, const std::array<Vertex, 4>& q, const TextureView* tex = nullptr,
+              Filter filter = Filter::Bilinear, PixelRect clip = {0, 0, 1 << 20, 1 << 20}, Rows rows = {}) {
+    static const int kIdx[6] = {0, 1, 2, 2, 3, 0};
+    raster::DrawTriangles(c.target(), clip, tex, filter, Mesh{q.data(), 4, kIdx, 6}, rows);
+}
+
+// Signed distance of a point from the inside of a convex polygon (positive inside), in pixels.
+double Inside(const std::vector<std::array<double, 2>>& poly, double x, double y) {
+    double area = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const auto& a = poly[i];
+        const auto& b = poly[(i + 1) % poly.size()];
+        area += a[0] * b[1] - b[0] * a[1];
+    }
+    const double sign = area > 0 ? 1 : -1;
+    double d = std::numeric_limits<double>::max();
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const auto& a = poly[i];
+        const auto& b = poly[(i + 1) % poly.size()];
+        const double ex = b[0] - a[0], ey = b[1] - a[1];
+        const double len = std::hypot(ex, ey);
+        d = std::min(d, sign * (ex * (y - a[1]) - ey * (x - a[0])) / len);
+    }
+    return d;
+}
+
+struct QuadCase {
+    std::string name;
+    std::vector<std::array<double, 4 * 2>> quads;  // each quad's corners x0 y0 .. x3 y3
+};
+
+TEST(Raster, TrianglesSharingEdgesLeaveNoSeamAndBlendNoPixelTwice) {
+    const double far = 4.0e8;  // corners far past the guard band: the cut path
+    const std::vector<QuadCase> cases = {
+        {"axis-aligned on pixel corners", {{10, 10, 30, 10, 30, 30, 10, 30}}},
+        {"diagonal through pixel centres", {{10.5, 10.5, 40.5, 10.5, 40.5, 40.5, 10.5, 40.5}}},
+        {"rotated at fractional offsets", {{32.3, 3.1, 60.7, 20.9, 43.2, 58.4, 14.6, 40.2}}},
+        {"thin sliver", {{5.2, 30.1, 60.9, 31.3, 60.8, 31.9, 5.1, 30.7}}},
+        {"neighbours sharing an edge through centres", {{10, 10, 20.5, 10, 20.5, 50, 10, 50},
+                                                        {20.5, 10, 31, 10, 31, 50, 20.5, 50}}},
+        {"neighbours sharing a slanted edge", {{8, 8, 33.3, 12.7, 28.1, 55.5, 6, 50},
+                                               {33.3, 12.7, 58, 9, 60, 52, 28.1, 55.5}}},
+        {"corners far outside the frame", {{-far, -far * 0.7, far * 0.9, -far, far, far * 1.1, -far * 1.2, far}}},
+    };
+    for (const QuadCase& qc : cases) {
+        SCOPED_TRACE(qc.name);
+        Canvas c(64, 64);
+        for (const auto& q : qc.quads)
+            DrawQuad(c, {V(float(q[0]), float(q[1])), V(float(q[2]), float(q[3])), V(float(q[4]), float(q[5])),
+                         V(float(q[6]), float(q[7]))},
+                     nullptr);
+        // Half-transparent white over black: once is 128, twice would be 192.
+        Canvas once(64, 64);
+        for (const auto& q : qc.quads) {
+            const std::array<std::uint8_t, 4> half{255, 255, 255, 128};
+            DrawQuad(once, {V(float(q[0]), float(q[1]), 0, 0, half), V(float(q[2]), float(q[3]), 0, 0, half),
+                            V(float(q[4]), float(q[5]), 0, 0, half), V(float(q[6]), float(q[7]), 0, 0, half)});
+        }
+        int covered = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int v = once.red(x, y);
+                ASSERT_TRUE(v == 0 || v == 128) << "pixel (" << x << ", " << y << ") blended to " << v;
+                covered += v == 128;
+                // Centres clearly inside some quad are drawn, those clearly outside all are not.
+                double best = -std::numeric_limits<double>::max();
+                for (const auto& q : qc.quads)
+                    best = std::max(best, Inside({{q[0], q[1]}, {q[2], q[3]}, {q[4], q[5]}, {q[6], q[7]}}, x + 0.5,
+                                                 y + 0.5));
+                if (best > 0.01) {
+                    EXPECT_EQ(v, 128) << "hole at (" << x << ", " << y << ")";
+                }
+                if (best < -0.01) {
+                    EXPECT_EQ(v, 0) << "stray pixel at (" << x << ", " << y << ")";
+                }
+                // Opaque white is the same shape.
+                EXPECT_EQ(c.red(x, y) == 255, v == 128);
+            }
+        EXPECT_GT(covered, 0);
+    }
+}
+
+TEST(Raster, ClipRectangleAndTargetBoundTheDrawnPixels) {
+    Canvas c(40, 30);
+    const PixelRect clip{5, 7, 23, 19};
+    DrawQuad(c, {V(-100, -80), V(300, -90), V(310, 250), V(-90, 240)}, nullptr, Filter::Bilinear, clip);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool inClip = x >= 5 && x < 23 && y >= 7 && y < 19;
+            EXPECT_EQ(c.red(x, y), inClip ? 255 : 0) << x << ", " << y;
+        }
+    // A clip rectangle reaching past the target, or wholly outside it, is safe.
+    Canvas d(8, 8);
+    DrawQuad(d, {V(-5, -5), V(20, -5), V(20, 20), V(-5, 20)}, nullptr, Filter::Bilinear, {-50, -50, 50, 50});
+    DrawQuad(d, {V(-5, -5), V(20, -5), V(20, 20), V(-5, 20)}, nullptr, Filter::Bilinear, {100, 100, 200, 200});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(d.red(x, y), 255);
+}
+
+// A texture whose red rises along x and green along y, one step per texel.
+std::vector<std::uint8_t> Gradient(int w, int h) {
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px.insert(px.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 77, 255});
+    return px;
+}
+
+TEST(Raster, TextureCoordinatesAreAffineWhereverTheCornersLie) {
+    const auto texels = Gradient(200, 200);
+    const TextureView tex{texels.data(), 200, 200};
+    struct Case {
+        std::string name;
+        double cx, cy, size, degrees;  // a square about (cx, cy), `size` pixels on a side, uv 0..1
+    };
+    std::vector<Case> cases = {
+        {"inside the frame", 35, 31, 50, 0},
+        {"reaching out on every side", 29.75, 36.5, 100, 0},
+        {"turned, reaching out", 30.2, 22.7, 90, 33},
+        {"corners millions of pixels out", 1.0e6, 0.5e6, 1.0e7, 0},
+    };
+    for (double degrees : {7.0, 21.0, 45.0, 66.0, 80.0})
+        cases.push_back({"turned, corners far past the guard band", 1.2e8, -0.7e8, 1.0e9, degrees});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name + " at " + std::to_string(k.degrees));
+        const double c = std::cos(k.degrees * M_PI / 180), sn = std::sin(k.degrees * M_PI / 180);
+        // Corner (i, j) of the square, i and j in {0, 1}, carries uv (i, j).
+        auto corner = [&](double i, double j) {
+            const double lx = (i - 0.5) * k.size, ly = (j - 0.5) * k.size;
+            return V(float(k.cx + c * lx - sn * ly), float(k.cy + sn * lx + c * ly), float(i), float(j));
+        };
+        const std::array<Vertex, 4> quad = {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
+        for (Filter filter : {Filter::Nearest, Filter::Bilinear}) {
+            Canvas canvas(64, 48);
+            DrawQuad(canvas, quad, &tex, filter);
+            int checked = 0;
+            for (int y = 0; y < 48; y += 3)
+                for (int x = 0; x < 64; x += 3) {
+                    // The texel coordinate under the centre, from the corners as drawn (in floats).
+                    const double ex = double(quad[1].x) - quad[0].x, ey = double(quad[1].y) - quad[0].y;
+                    const double fx = double(quad[3].x) - quad[0].x, fy = double(quad[3].y) - quad[0].y;
+                    const double px = x + 0.5 - quad[0].x, py = y + 0.5 - quad[0].y;
+                    const double det = ex * fy - ey * fx;
+                    const double u = (px * fy - py * fx) / det, v = (ex * py - ey * px) / det;
+                    if (u < 0.01 || u > 0.99 || v < 0.01 || v > 0.99) continue;
+                    const double tu = u * 200, tv = v * 200;
+                    // Bilinear of a linear ramp is the ramp itself.
+                    const double er = filter == Filter::Nearest ? std::floor(tu) : std::clamp(tu - 0.5, 0.0, 199.0);
+                    const double eg = filter == Filter::Nearest ? std::floor(tv) : std::clamp(tv - 0.5, 0.0, 199.0);
+                    EXPECT_NEAR(canvas.red(x, y), er, 1.01) << x << ", " << y;
+                    EXPECT_NEAR(canvas.green(x, y), eg, 1.01) << x << ", " << y;
+                    EXPECT_EQ(canvas.blue(x, y), 77);
+                    ++checked;
+                }
+            EXPECT_GT(checked, 50);
+        }
+    }
+}
+
+TEST(Raster, BilinearSamplesBetweenTexelCentresAndClampsAtTheEdges) {
+    // Black then white, two texels, stretched over 40 pixels.
+    const std::vector<std::uint8_t> texels = {0, 0, 0, 255, 255, 255, 255, 255};
+    const TextureView tex{texels.data(), 2, 1};
+    Canvas bi(40, 2), near(40, 2);
+    const std::array<Vertex, 4> quad = {V(0, 0, 0, 0), V(40, 0, 1, 0), V(40, 2, 1, 1), V(0, 2, 0, 1)};
+    DrawQuad(bi, quad, &tex, Filter::Bilinear);
+    DrawQuad(near, quad, &tex, Filter::Nearest);
+    // Up to the first texel's centre (pixel 10) it is black, past the second's (pixel 30)
+    // white, and in between a ramp.
+    for (int x : {0, 5, 9}) EXPECT_EQ(bi.red(x, 0), 0) << x;
+    for (int x : {30, 35, 39}) EXPECT_EQ(bi.red(x, 0), 255) << x;
+    EXPECT_NEAR(bi.red(20, 0), 140, 8);  // centre 20.5: 10.5 of the 20 pixels between centres
+    for (int x = 11; x < 30; ++x) EXPECT_GT(bi.red(x, 0), bi.red(x - 1, 0)) << x;
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(near.red(x, 0), x < 20 ? 0 : 255) << x;
+}
+
+TEST(Raster, TintMultipliesTheTextureAndStraightAlphaBlends) {
+    struct Case {
+        std::array<std::uint8_t, 4> texel, tint;
+        std::uint32_t dst;  // ARGB under it
+    };
+    const std::vector<Case> cases = {
+        {{255, 255, 255, 255}, {255, 255, 255, 255}, 0xFF102030u},
+        {{200, 100, 50, 255}, {255, 128, 64, 255}, 0xFF000000u},
+        {{255, 0, 0, 128}, {255, 255, 255, 255}, 0xFF0000FFu},
+        {{255, 255, 255, 255}, {0, 255, 0, 64}, 0xFFFF0000u},
+        {{90, 180, 30, 200}, {100, 200, 250, 150}, 0x80406080u},
+        {{10, 20, 30, 0}, {255, 255, 255, 255}, 0x7F112233u},
+        {{255, 255, 255, 255}, {40, 50, 60, 255}, 0x00000000u},
+    };
+    auto channel = [](std::uint32_t c, int shift) { return static_cast<double>((c >> shift) & 0xFF); };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Case& k = cases[i];
+        const std::vector<std::uint8_t> texels(k.texel.begin(), k.texel.end());
+        const TextureView tex{texels.data(), 1, 1};
+        Canvas c(4, 4);
+        std::fill(c.px.begin(), c.px.end(), k.dst);
+        DrawQuad(c, {V(0, 0, 0, 0, k.tint), V(4, 0, 1, 0, k.tint), V(4, 4, 1, 1, k.tint), V(0, 4, 0, 1, k.tint)}, &tex);
+        const double a = k.texel[3] * k.tint[3] / 255.0 / 255.0;
+        const double src[3] = {k.texel[0] * k.tint[0] / 255.0, k.texel[1] * k.tint[1] / 255.0,
+                               k.texel[2] * k.tint[2] / 255.0};
+        EXPECT_NEAR(c.red(2, 2), src[0] * a + channel(k.dst, 16) * (1 - a), 1.01);
+        EXPECT_NEAR(c.green(2, 2), src[1] * a + channel(k.dst, 8) * (1 - a), 1.01);
+        EXPECT_NEAR(c.blue(2, 2), src[2] * a + channel(k.dst, 0) * (1 - a), 1.01);
+        EXPECT_NEAR(c.alpha(2, 2), 255 * a + channel(k.dst, 24) * (1 - a), 1.01);
+    }
+}
+
+TEST(Raster, VertexColoursBlendAcrossTheTriangleAndFlatItemsUseThemAlone) {
+    Canvas c(100, 4);
+    const std::array<std::uint8_t, 4> red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    DrawQuad(c, {V(0, 0, 0, 0, red), V(100, 0, 0, 0, blue), V(100, 4, 0, 0, blue), V(0, 4, 0, 0, red)});
+    for (int x = 0; x < 100; x += 11) {
+        const double t = (x + 0.5) / 100.0;
+        EXPECT_NEAR(c.red(x, 1), 255 * (1 - t), 1.5) << x;
+        EXPECT_NEAR(c.blue(x, 1), 255 * t, 1.5) << x;
+        EXPECT_EQ(c.green(x, 1), 0);
+    }
+}
+
+TEST(Raster, StripesOfRowsTogetherDrawTheWholeFrameExactly) {
+    const auto texels = Gradient(64, 64);
+    const TextureView tex{texels.data(), 64, 64};
+    const std::array<std::uint8_t, 4> tint{250, 200, 150, 180};
+    const std::array<Vertex, 4> quad = {V(3.3f, -7.1f, 0, 0, tint), V(70.2f, 9.4f, 1, 0, tint),
+                                        V(55.8f, 80.6f, 1, 1, tint), V(-12.4f, 61.9f, 0, 1, tint)};
+    Canvas whole(60, 70);
+    DrawQuad(whole, quad, &tex);
+    for (int count : {2, 3, 7}) {
+        SCOPED_TRACE(count);
+        Canvas striped(60, 70);
+        for (int index = 0; index < count; ++index)
+            DrawQuad(striped, quad, &tex, Filter::Bilinear, striped.all(), Rows{8, count, index});
+        EXPECT_EQ(striped.px, whole.px);
+    }
+    // One stripe alone draws only its own rows.
+    Canvas one(60, 70);
+    DrawQuad(one, quad, &tex, Filter::Bilinear, one.all(), Rows{8, 3, 1});
+    for (int y = 0; y < 70; ++y) {
+        const bool mine = (y / 8) % 3 == 1;
+        for (int x = 0; x < 60; ++x)
+            if (!mine) {
+                ASSERT_EQ(one.at(x, y), 0xFF000000u) << x << ", " << y;
+            }
+    }
+}
+
+TEST(Raster, BrokenInputDrawsNothing) {
+    Canvas c(16, 16);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    DrawQuad(c, {V(nan, 0), V(16, 0), V(16, 16), V(0, 16)});  // likewise
+    DrawQuad(c, {V(0, 0), V(16, 0), V(16, -inf), V(0, 16)});  // the corner both triangles share
+    const std::array<Vertex, 3> tri = {V(0, 0), V(16, 0), V(0, 16)};
+    const int badIndices[6] = {0, 1, 3, -1, 1, 2};
+    raster::DrawTriangles(c.target(), c.all(), nullptr, Filter::Bilinear, Mesh{tri.data(), 3, badIndices, 6});
+    const int degenerate[3] = {0, 0, 1};
+    raster::DrawTriangles(c.target(), c.all(), nullptr, Filter::Bilinear, Mesh{tri.data(), 3, degenerate, 3});
+    raster::DrawTriangles(c.target(), c.all(), nullptr, Filter::Bilinear, Mesh{tri.data(), 3, badIndices, 6},
+                          Rows{8, 2, 5});
+    for (std::uint32_t p : c.px) ASSERT_EQ(p, 0xFF000000u);
+}
+
+// The salon's case end to end: a sprite larger than the view, its corners outside the frame on
+// every side, drawn through the renderer from the draw list.
+class OffFrameSpriteTest : public RenderTest {};
+
+TEST_F(OffFrameSpriteTest, SpriteLargerThanTheViewShowsTheRightTexelsInBothTriangles) {
+    // 280 x 420 texels at 40 per unit: 7 x 10.5 units, over the 5.625 x 10 view.
+    const int tw = 280, th = 420;
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x)
+            px.insert(px.end(), {static_cast<std::uint8_t>(x * 255 / (tw - 1)), static_cast<std::uint8_t>(y * 255 / (th - 1)),
+                                 static_cast<std::uint8_t>((x + y) % 2 ? 200 : 100), 255});
+    auto tex = Texture::FromPixels(tw, th, std::move(px));
+    const Vec3 centre(0.2f, -0.1f, 0);
+    AddSprite("backdrop", WholeSprite(tex, {0.5f, 0.5f}, 40), centre);
+    h.Step();
+    const RgbImage frame = r.Frame();
+    ASSERT_EQ(frame.width, 540);
+    int checked = 0;
+    for (int y = 1; y < 960; y += 17)
+        for (int x = 2; x < 540; x += 13) {
+            // The texel coordinate under this pixel's centre: 96 pixels per unit in the frame.
+            const double wx = (x + 0.5 - 270) / 96.0, wy = (480 - (y + 0.5)) / 96.0;
+            const double tu = (wx - (centre.x - 3.5)) * 40, tv = ((centre.y + 5.25) - wy) * 40;
+            const double er = std::clamp(tu - 0.5, 0.0, tw - 1.0) * 255 / (tw - 1);
+            const double eg = std::clamp(tv - 0.5, 0.0, th - 1.0) * 255 / (th - 1);
+            const std::size_t i = (static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(x)) * 3;
+            ASSERT_NEAR(frame.rgb[i], er, 2.5) << "pixel " << x << ", " << y;
+            ASSERT_NEAR(frame.rgb[i + 1], eg, 2.5) << "pixel " << x << ", " << y;
+            // The checkerboard blue averages out between neighbouring texels, never garbage.
+            ASSERT_GE(frame.rgb[i + 2], 99) << "pixel " << x << ", " << y;
+            ASSERT_LE(frame.rgb[i + 2], 201) << "pixel " << x << ", " << y;
+            ++checked;
+        }
+    EXPECT_GT(checked, 2000);
+}
+
+// A drawable that submits one flat or textured screen item with a clip rectangle.
+struct ClippedItem : Drawable {
+    const Texture* texture = nullptr;
+    std::optional<ClipRect> clip;
+    Color color{1, 1, 1, 1};
+    void Submit(DrawList& list) override {
+        list.SubmitQuad(DrawSpace::Screen, kUiLayerBase, 0, 0, texture, {Vec2(-50, 1100), Vec2(700, 1100),
+                                                                            Vec2(700, -40), Vec2(-50, -40)},
+                        {0, 0}, {1, 1}, color, clip);
+    }
+};
+
+TEST_F(OffFrameSpriteTest, ClipRectangleOfAnItemLimitsItsPixels) {
+    ClippedItem item;
+    item.clip = ClipRect{100.4f, 200.6f, 150.2f, 80.0f};  // rounds to x 100..250, y 201..280
+    item.color = {0, 1, 0, 1};
+    Renderer::AddDrawable(&item);
+    h.Step();
+    Renderer::RemoveDrawable(&item);
+    const RgbImage frame = r.Frame();
+    int green = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(x)) * 3;
+            const bool inside = x >= 100 && x < 251 && y >= 201 && y < 281;
+            const bool isGreen = frame.rgb[i] == 0 && frame.rgb[i + 1] == 255 && frame.rgb[i + 2] == 0;
+            if (inside != isGreen) ADD_FAILURE() << "pixel " << x << ", " << y;
+            green += isGreen;
+            if (::testing::Test::HasFailure()) return;
+        }
+    EXPECT_EQ(green, 151 * 80);
+}
+
+}  // namespace
+}  // namespace engine::testing
