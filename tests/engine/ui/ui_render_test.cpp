@@ -2,6 +2,8 @@
 // to black, so every colour seen comes from the canvas.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/text.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -44,8 +46,11 @@ TEST(UiRenderTest, AnchoredImageLandsOnTheSamePlaceOfEveryScreen) {
         });
         harness.Step();
         const float k = static_cast<float>(w) / 1080.0f;
-        const int x0 = static_cast<int>(static_cast<float>(w) - 240 * k), x1 = static_cast<int>(static_cast<float>(w) - 40 * k);
-        const int y0 = static_cast<int>(40 * k), y1 = static_cast<int>(240 * k);
+        // A pixel belongs to the image when its centre lies inside the rectangle: columns from
+        // ceil(left - 0.5) up to (not including) ceil(right - 0.5), and the same for rows.
+        auto first = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); };
+        const int x0 = first(static_cast<float>(w) - 240 * k), x1 = first(static_cast<float>(w) - 40 * k);
+        const int y0 = first(40 * k), y1 = first(240 * k);
         EXPECT_EQ(r.Pixel((x0 + x1) / 2, (y0 + y1) / 2), kRed);
         EXPECT_EQ(r.Pixel(x0 + 1, y0 + 1), kRed);
         EXPECT_EQ(r.Pixel(x1 - 2, y1 - 2), kRed);
