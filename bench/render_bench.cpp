@@ -21,6 +21,7 @@
 #include "engine/scene/resources.h"
 #include "support/harness.h"
 #include "support/render_harness.h"
+#include "ui_screen.h"
 
 namespace {
 using namespace engine;
@@ -91,6 +92,24 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(Renderer::lastDrawList().items().size());
 }
 BENCHMARK(BM_RenderFrame)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The salon's worst case on screen: 500 strand sprites under a canvas of 50 UI elements.
+void BM_RenderFrameWithUi(benchmark::State& state) {
+    RenderBenchScene scene;
+    if (!scene.renderer.ok()) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    scene.AddSprites(500);
+    scene.harness.Build([] { bench::BuildScreen(); });
+    scene.harness.Step();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) scene.harness.Step();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.counters["ms_per_frame"] = ms / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["items"] = static_cast<double>(Renderer::lastDrawList().items().size());
+}
+BENCHMARK(BM_RenderFrameWithUi)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CaptureAndEncode(benchmark::State& state) {
     RenderBenchScene scene;
