@@ -9,6 +9,7 @@ PACKAGES=(
   libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   libvorbis-dev
+  clang libclang-rt-14-dev
   fonts-sil-andika
   xvfb xdotool
 )
