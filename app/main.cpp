@@ -22,7 +22,7 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "game/core/game_manager.h"
-#include "game/core/inspect.h"
+#include "game/core/save_file_view.h"
 #include "game/scenes/scenes.h"
 
 namespace {

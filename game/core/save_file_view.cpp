@@ -1,4 +1,4 @@
-#include "game/core/inspect.h"
+#include "game/core/save_file_view.h"
 
 #include "engine/platform/files.h"
 #include "engine/platform/nrbf.h"
