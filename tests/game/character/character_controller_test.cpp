@@ -182,6 +182,8 @@ struct AccessoryCase {
     Vec3 natural;
     const char* spritePrefix;
 };
+// Test listings show the slot's name rather than the bytes of the case.
+void PrintTo(const AccessoryCase& c, std::ostream* os) { *os << c.name; }
 
 class AccessoryToggle : public CharacterScene, public ::testing::WithParamInterface<AccessoryCase> {};
 
@@ -304,6 +306,7 @@ struct ToolCase {
     bool closesEyes;
     bool pupilsFollow;
 };
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << HairController::ToolName(c.tool); }
 
 class CharacterEyesByTool : public CharacterEyes, public ::testing::WithParamInterface<ToolCase> {};
 
