@@ -151,16 +151,9 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(std::string_view text, st
                                                        std::string* error) {
     std::string scratch;
     if (!error) error = &scratch;
-    const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        *error = "not a JSON object";
-        return nullptr;
-    }
-    std::string kind;
-    if (!ReadString(doc, "kind", &kind, error) || kind != "clip") {
-        *error = "kind must be \"clip\"";
-        return nullptr;
-    }
+    const std::optional<Json> parsed = ParseAnimationFile(text, "clip", error);
+    if (!parsed) return nullptr;
+    const Json& doc = *parsed;
     auto clip = std::make_shared<AnimationClip>();
     clip->name = std::move(name);
     if (!ReadBool(doc, "loop", &clip->loop, error, false)) return nullptr;

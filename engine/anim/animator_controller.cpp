@@ -159,16 +159,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_vie
                                                                  std::string* error) {
     std::string scratch;
     if (!error) error = &scratch;
-    const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        *error = "not a JSON object";
-        return nullptr;
-    }
-    std::string kind;
-    if (!ReadString(doc, "kind", &kind, error) || kind != "controller") {
-        *error = "kind must be \"controller\"";
-        return nullptr;
-    }
+    const std::optional<Json> parsed = ParseAnimationFile(text, "controller", error);
+    if (!parsed) return nullptr;
+    const Json& doc = *parsed;
     auto c = std::make_shared<AnimatorController>();
     c->name = std::move(name);
     if (!ReadParameters(doc, *c, error) || !ReadStates(doc, *c, clips, error)) return nullptr;

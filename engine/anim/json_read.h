@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -51,6 +52,23 @@ inline bool ReadBool(const nlohmann::json& obj, const char* key, bool* out, std:
     if (!it->is_boolean()) return Fail(error, std::string(key) + " must be true or false");
     *out = it->get<bool>();
     return true;
+}
+
+// Parses a whole animation file and checks its "kind" ("clip" or "controller"); nothing, with
+// the reason in `error`, when it is not that kind of file.
+inline std::optional<nlohmann::json> ParseAnimationFile(std::string_view text, const std::string& kind,
+                                                        std::string* error) {
+    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Fail(error, "not a JSON object");
+        return std::nullopt;
+    }
+    std::string found;
+    if (!ReadString(doc, "kind", &found, error) || found != kind) {
+        Fail(error, "kind must be \"" + kind + "\"");
+        return std::nullopt;
+    }
+    return doc;
 }
 
 }  // namespace engine
