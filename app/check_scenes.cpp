@@ -11,6 +11,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/bound_action.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
@@ -70,7 +71,7 @@ void BuildButtonCheckScene() {
     auto* check = canvas->gameObject().AddComponent<ButtonCheck>();
     check->countLabel = count;
     engine::Ref<ButtonCheck> target = check;
-    button->onClick.Subscribe([target] {
+    engine::BindClick(button, "ButtonCheck.OnCheckButtonClick()", [target] {
         if (target) target->OnCheckButtonClick();
     });
 }
