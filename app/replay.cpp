@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/controls.h"
 #include "engine/core/world.h"
 #include "engine/platform/files.h"
 #include "engine/platform/input.h"
@@ -14,6 +15,9 @@ namespace {
 
 using nlohmann::json;
 using engine::Vec2;
+
+// A million frames is over four hours of game time at 60 per second.
+constexpr std::uint64_t kMaxFrames = 1000000;
 
 bool Fail(std::string* error, const std::string& what) {
     if (error) *error = what;
@@ -35,12 +39,22 @@ bool ReadPair(const json& j, Vec2& out) {
 
 bool ReadPoint(const json& j, ReplayPoint& out, std::string& why) {
     if (!j.is_object() || j.size() != 1) {
-        why = "expected one of {\"world\": [x, y]}, {\"ui\": [x, y]}, {\"screen\": [x, y]}";
+        why = "expected one of {\"world\": [x, y]}, {\"ui\": [x, y]}, {\"screen\": [x, y]}, "
+              "{\"action\": \"Class.Operation(args)\"}";
         return false;
     }
     const auto it = j.begin();
     const std::string& key = it.key();
     const json& value = it.value();
+    if (key == "action") {
+        if (!value.is_string() || value.get<std::string>().empty()) {
+            why = "\"action\" takes the bound operation as text, such as \"UiGameplay.OnCombButtonClick()\"";
+            return false;
+        }
+        out.space = ReplayPoint::Space::Action;
+        out.action = value.get<std::string>();
+        return true;
+    }
     if (key == "world")
         out.space = ReplayPoint::Space::World;
     else if (key == "ui")
@@ -93,13 +107,15 @@ std::optional<ReplayScript> ParseReplay(const std::string& text, std::string* er
     }
     ReplayScript s;
     if (doc.contains("window")) {
-        Vec2 wh;
-        if (!ReadPair(doc["window"], wh) || wh.x < 90 || wh.y < 160 || wh.x > 8192 || wh.y > 8192) {
-            Fail(error, "\"window\" must be [width, height] in pixels");
+        const json& w = doc["window"];
+        if (!w.is_array() || w.size() != 2 || !w[0].is_number_unsigned() || !w[1].is_number_unsigned() ||
+            w[0].get<std::uint64_t>() < 90 || w[1].get<std::uint64_t>() < 160 || w[0].get<std::uint64_t>() > 8192 ||
+            w[1].get<std::uint64_t>() > 8192) {
+            Fail(error, "\"window\" must be [width, height] in whole pixels, from 90 x 160 to 8192 x 8192");
             return std::nullopt;
         }
-        s.width = static_cast<int>(wh.x);
-        s.height = static_cast<int>(wh.y);
+        s.width = static_cast<int>(w[0].get<std::uint64_t>());
+        s.height = static_cast<int>(w[1].get<std::uint64_t>());
     }
     if (doc.contains("seed")) {
         if (!doc["seed"].is_number_unsigned()) {
@@ -130,8 +146,10 @@ std::optional<ReplayScript> ParseReplay(const std::string& text, std::string* er
             if (!ReadNumber(j["wait"], st.seconds) || st.seconds < 0 || st.seconds > 3600) return bad("\"wait\" takes seconds");
         } else if (j.contains("frames")) {
             st.kind = ReplayStep::Kind::Frames;
-            if (!j["frames"].is_number_unsigned() || j["frames"].get<int>() > 1000000) return bad("\"frames\" takes a count");
-            st.frames = j["frames"].get<int>();
+            // Read as unsigned 64-bit first: a count past 2^31 must be refused, not wrapped.
+            if (!j["frames"].is_number_unsigned() || j["frames"].get<std::uint64_t>() > kMaxFrames)
+                return bad("\"frames\" takes a whole number of frames from 0 to " + std::to_string(kMaxFrames));
+            st.frames = static_cast<int>(j["frames"].get<std::uint64_t>());
         } else if (j.contains("press") || j.contains("tap") || j.contains("move")) {
             const char* k = j.contains("press") ? "press" : j.contains("tap") ? "tap" : "move";
             st.kind = j.contains("press") ? ReplayStep::Kind::Press
@@ -159,6 +177,11 @@ std::optional<ReplayScript> ParseReplay(const std::string& text, std::string* er
             if (!j["key"].is_string() || !ParseKey(j["key"].get<std::string>(), key))
                 return bad("\"key\" takes \"escape\" or one printable character");
             st.text = j["key"].get<std::string>();
+        } else if (j.contains("controls")) {
+            st.kind = ReplayStep::Kind::Controls;
+            if (!j["controls"].is_string() || !SafeName(j["controls"].get<std::string>()))
+                return bad("\"controls\" takes a file name of letters, digits, '-', '_' and '.'");
+            st.text = j["controls"].get<std::string>();
         } else if (j.contains("screenshot")) {
             st.kind = ReplayStep::Kind::Screenshot;
             if (!j["screenshot"].is_string() || !SafeName(j["screenshot"].get<std::string>()))
@@ -173,26 +196,24 @@ std::optional<ReplayScript> ParseReplay(const std::string& text, std::string* er
 }
 
 namespace {
-Vec2 ToPixels(const ReplayPoint& p) {
+// Window pixels (bottom-left origin) of a point as things stand now.
+bool ToPixels(const ReplayPoint& p, Vec2& out, std::string& why) {
     using engine::Screen;
     switch (p.space) {
-        case ReplayPoint::Space::Screen: return p.value;
+        case ReplayPoint::Space::Screen: out = p.value; return true;
         case ReplayPoint::Space::Ui:
-            return {p.value.x / 1080.0f * static_cast<float>(Screen::width()),
-                    (1920.0f - p.value.y) / 1920.0f * static_cast<float>(Screen::height())};
-        case ReplayPoint::Space::World:
-            if (engine::Camera* cam = engine::Camera::main()) {
-                const engine::Vec3 s = cam->WorldToScreenPoint(engine::Vec3(p.value, 0));
-                return {s.x, s.y};
+            out = {p.value.x / 1080.0f * static_cast<float>(Screen::width()),
+                   (1920.0f - p.value.y) / 1920.0f * static_cast<float>(Screen::height())};
+            return true;
+        case ReplayPoint::Space::World: out = WorldToWindowPixels(p.value); return true;
+        case ReplayPoint::Space::Action:
+            if (auto at = FindActionPoint(p.action, &why)) {
+                out = *at;
+                return true;
             }
-            // No camera: the default view (size 5, centred on the origin).
-            {
-                const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-                return {(p.value.x / (5.0f * aspect) + 1.0f) * 0.5f * static_cast<float>(Screen::width()),
-                        (p.value.y / 5.0f + 1.0f) * 0.5f * static_cast<float>(Screen::height())};
-            }
+            return false;
     }
-    return p.value;
+    return false;
 }
 }  // namespace
 
@@ -203,6 +224,12 @@ bool RunReplay(const ReplayScript& script, const std::string& shotDir, double fr
     int index = 0;
     for (const ReplayStep& st : script.steps) {
         const std::string where = "step " + std::to_string(index++) + ": ";
+        std::string why;
+        auto at = [&](const ReplayPoint& p, Vec2& out) {
+            if (ToPixels(p, out, why)) return true;
+            Fail(error, where + why);
+            return false;
+        };
         switch (st.kind) {
             case ReplayStep::Kind::Wait: {
                 const int n = static_cast<int>(std::ceil(st.seconds / frameTime - 1e-6));
@@ -213,12 +240,12 @@ bool RunReplay(const ReplayScript& script, const std::string& shotDir, double fr
                 for (int i = 0; i < st.frames; ++i) frame();
                 break;
             case ReplayStep::Kind::Press:
-                pointer = ToPixels(*st.point);
+                if (!at(*st.point, pointer)) return false;
                 Input::QueuePointerDown(pointer);
                 frame();
                 break;
             case ReplayStep::Kind::Tap:
-                pointer = ToPixels(*st.point);
+                if (!at(*st.point, pointer)) return false;
                 Input::QueuePointerDown(pointer);
                 frame();
                 Input::QueuePointerUp(pointer);
@@ -226,7 +253,8 @@ bool RunReplay(const ReplayScript& script, const std::string& shotDir, double fr
                 break;
             case ReplayStep::Kind::Move: {
                 const Vec2 from = pointer;
-                const Vec2 to = ToPixels(*st.point);
+                Vec2 to;
+                if (!at(*st.point, to)) return false;
                 const int n = std::max(1, static_cast<int>(std::lround(st.seconds / frameTime)));
                 for (int i = 1; i <= n; ++i) {
                     pointer = from + (to - from) * (static_cast<float>(i) / static_cast<float>(n));
@@ -236,7 +264,7 @@ bool RunReplay(const ReplayScript& script, const std::string& shotDir, double fr
                 break;
             }
             case ReplayStep::Kind::Release:
-                if (st.point) pointer = ToPixels(*st.point);
+                if (st.point && !at(*st.point, pointer)) return false;
                 Input::QueuePointerUp(pointer);
                 frame();
                 break;
@@ -248,10 +276,17 @@ bool RunReplay(const ReplayScript& script, const std::string& shotDir, double fr
                 frame();
                 break;
             }
+            case ReplayStep::Kind::Controls: {
+                if (shotDir.empty()) return Fail(error, where + "a controls file needs --screenshot-dir");
+                if (!engine::CreateDirectories(shotDir, &why)) return Fail(error, where + why);
+                const std::string path = shotDir + "/" + st.text + (st.text.ends_with(".json") ? "" : ".json");
+                if (!engine::WriteFileAtomic(path, ControlsJson(ListControls()), &why)) return Fail(error, where + why);
+                break;
+            }
             case ReplayStep::Kind::Screenshot: {
                 if (!engine::Renderer::ready()) return Fail(error, where + "screenshots need the renderer");
                 if (shotDir.empty()) return Fail(error, where + "screenshots need --screenshot-dir");
-                if (!engine::CreateDirectories(shotDir, error)) return false;
+                if (!engine::CreateDirectories(shotDir, &why)) return Fail(error, where + why);
                 std::optional<engine::RgbImage> image;
                 // Read the frame once it is fully drawn (render hooks run in the order they were
                 // added; the renderer's own was added first).
@@ -264,7 +299,6 @@ bool RunReplay(const ReplayScript& script, const std::string& shotDir, double fr
                 world.RemoveHook(hook);
                 if (!image) return Fail(error, where + "the frame could not be read back");
                 const std::string path = shotDir + "/" + st.text + (st.text.ends_with(".png") ? "" : ".png");
-                std::string why;
                 if (!engine::WriteFileAtomic(path, engine::EncodePng(*image), &why))
                     return Fail(error, where + why);
                 break;

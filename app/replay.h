@@ -9,8 +9,11 @@
 //
 // "world" is in the main camera's world units, "ui" in pixels of the 1080 x 1920 reference
 // canvas with the origin at the top-left, "screen" in window pixels with the origin at the
-// bottom-left. A press, release, key or tap takes one frame (a tap two); a move without
-// "seconds" one frame, with "seconds" it glides the pointer over that many seconds of frames.
+// bottom-left, {"action": "Class.Operation(args)"} the centre of the control bound to that
+// operation (found when the step runs). A press, release, key or tap takes one frame (a tap
+// two); a move without "seconds" one frame, with "seconds" it glides the pointer over that many
+// seconds of frames. {"controls": "NAME"} writes the controls on screen to NAME.json beside the
+// screenshots and takes no frame. docs/replay.md describes the whole format.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,16 +25,17 @@
 namespace tresselle::app {
 
 struct ReplayPoint {
-    enum class Space { World, Ui, Screen } space = Space::World;
+    enum class Space { World, Ui, Screen, Action } space = Space::World;
     engine::Vec2 value{0, 0};
+    std::string action;  // Space::Action: the bound operation, exactly as recorded
 };
 
 struct ReplayStep {
-    enum class Kind { Wait, Frames, Press, Move, Release, Tap, Key, Screenshot } kind = Kind::Wait;
+    enum class Kind { Wait, Frames, Press, Move, Release, Tap, Key, Screenshot, Controls } kind = Kind::Wait;
     double seconds = 0;
     int frames = 0;
     std::optional<ReplayPoint> point;
-    std::string text;  // key name or screenshot name
+    std::string text;  // key name, screenshot or controls file name
 };
 
 struct ReplayScript {
@@ -45,7 +49,7 @@ std::optional<ReplayScript> ParseReplay(const std::string& text, std::string* er
 
 // Plays the steps, calling `frame` once per frame; screenshots go to `screenshotDir`.
 // Returns false with a message when a step cannot run (for example a screenshot without a
-// renderer or an unwritable folder).
+// renderer, an unwritable folder or an action that no control on screen is bound to).
 bool RunReplay(const ReplayScript& script, const std::string& screenshotDir, double frameTime,
                const std::function<void()>& frame, std::string* error);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A headless replay taps the check button twice: both clicks are logged and stored, the
-# screenshot is a full-window PNG with the button drawn on it, and a broken replay is refused
-# with a message naming the step.
+# A headless replay taps the check button twice (once by its action, once by coordinates): both
+# clicks are logged and stored, the controls file lists the button, the screenshot is a
+# full-window PNG with the button drawn on it, and a broken replay is refused with a message
+# naming the step.
 set -euo pipefail
 exe="$1"
 src="$2"
@@ -33,6 +34,15 @@ shot="$tmp/shots/check_button.png"
 # only, and checks its size, that it holds more than one colour, and that the button's left
 # half (a quarter of the width in from the edge, clear of its caption) differs from the corner
 # (the background).
+python3 - "$tmp/shots/check_controls.json" <<'PY' || fail "the controls file does not list the check button"
+import json, sys
+controls = json.load(open(sys.argv[1]))
+want = {"action": "ButtonCheck.OnCheckButtonClick()", "path": "CheckCanvas/CheckButton",
+        "rect": [220, 760, 640, 400], "interactable": True, "visible": True}
+if controls != [want]:
+    sys.exit(f"controls are {controls}")
+PY
+
 python3 - "$shot" 540 960 "$tmp/data/preferences.json" <<'PY' || fail "the screenshot or the preferences are wrong"
 import json, struct, sys, zlib
 
@@ -89,7 +99,8 @@ PY
 # Broken replays: a parse error and a step that cannot run both end non-zero naming the step.
 printf '%s' '{"steps": [{"frames": 1}, {"tap": {"moon": [1, 2]}}]}' >"$tmp/bad_point.json"
 printf '%s' '{"steps": [{"frames": 1}, {"wait": 0.1}, {"screenshot": "x"}]}' >"$tmp/no_dir.json"
-for case in "bad_point.json:step 1" "no_dir.json:step 2"; do
+printf '%s' '{"steps": [{"frames": 2}, {"tap": {"action": "ButtonCheck.OnMissing(2)"}}]}' >"$tmp/no_action.json"
+for case in "bad_point.json:step 1" "no_dir.json:step 2" "no_action.json:step 1: no control on screen is bound to ButtonCheck.OnMissing(2)"; do
   file="${case%%:*}"
   step="${case#*:}"
   if "$exe" --headless --scene 100 --replay "$tmp/$file" --data-dir "$tmp/data" 2>"$tmp/err"; then

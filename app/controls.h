@@ -1,0 +1,43 @@
+#pragma once
+// The controls on screen, found by the operation they are bound to (engine::BoundAction):
+// buttons and toggles of the canvases, and world objects whose collider takes the press.
+// Replays address controls this way, so a script keeps working when a screen is laid out anew.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace tresselle::app {
+
+struct ControlInfo {
+    std::string action;  // "Class.Operation(args)"
+    std::string path;    // object names from the root down, joined by '/'
+    // Bounds in 1080 x 1920 reference pixels with the origin at the top-left (as {"ui": [x, y]}).
+    float x = 0, y = 0, width = 0, height = 0;
+    engine::Vec2 centreScreen{0, 0};  // window pixels, bottom-left origin
+    bool interactable = false;
+    bool visible = false;
+    engine::Ref<engine::SceneObject> object;
+};
+
+// Every active object with a bound action, in hierarchy order.
+std::vector<ControlInfo> ListControls();
+
+// The controls as the JSON array a replay's {"controls": NAME} step writes.
+std::string ControlsJson(const std::vector<ControlInfo>& controls);
+
+// The window pixel (bottom-left origin) at the centre of the first active, visible,
+// interactable control bound to exactly `action`, where a press really reaches it. Nothing, and
+// the reason in `why`, when there is none.
+std::optional<engine::Vec2> FindActionPoint(const std::string& action, std::string* why);
+
+// World units to window pixels through the main camera (or the default view when there is none).
+engine::Vec2 WorldToWindowPixels(engine::Vec2 world);
+
+}  // namespace tresselle::app
