@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 namespace {
@@ -39,6 +37,24 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }
 
 }  // namespace
+
+std::string FileKindName(unsigned mode) {
+    switch (mode & S_IFMT) {
+        case S_IFREG: return "a regular file";
+        case S_IFDIR: return "a directory";
+        case S_IFIFO: return "a named pipe";
+        case S_IFCHR: return "a character device";
+        case S_IFBLK: return "a block device";
+        case S_IFSOCK: return "a socket";
+        case S_IFLNK: return "a symbolic link";
+        default: return "not a regular file";
+    }
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
 
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error) {
     // The temporary file sits in the same folder so that the rename never crosses file systems.
@@ -77,16 +93,40 @@ bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string* er
 }
 
 std::optional<Bytes> ReadFileBytes(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !FileExists(path)) {
+    // Opened without blocking so that a named pipe cannot stall the game, then checked: only a
+    // regular file is read, anything else is reported for what it is.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         SetError(error, ErrnoText("cannot open", path));
         return std::nullopt;
     }
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        SetError(error, ErrnoText("cannot read", path));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        SetError(error, ErrnoText("cannot examine", path));
+        ::close(fd);
         return std::nullopt;
     }
+    if (!S_ISREG(st.st_mode)) {
+        SetError(error, "cannot read '" + path + "': it is " + FileKindName(st.st_mode) + ", not a regular file");
+        ::close(fd);
+        return std::nullopt;
+    }
+    Bytes bytes;
+    // The size is a hint only: files in /proc report 0, and a file may grow while it is read.
+    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    std::uint8_t chunk[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            SetError(error, ErrnoText("cannot read", path));
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
     return bytes;
 }
 

@@ -17,11 +17,16 @@ using Bytes = std::vector<std::uint8_t>;
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
 bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string* error = nullptr);
 
-// Whole-file reads; nothing when the file is missing or unreadable.
+// Whole-file reads; nothing when the file is missing, is not a regular file (a directory, a
+// pipe, a device: never opened in a way that could block) or cannot be read (an I/O error).
+// Nothing here throws; `error` then says what failed and what the path really is.
 std::optional<Bytes> ReadFileBytes(const std::string& path, std::string* error = nullptr);
 std::optional<std::string> ReadFileText(const std::string& path, std::string* error = nullptr);
 
 bool FileExists(const std::string& path);       // a regular file
+bool PathExists(const std::string& path);       // anything, a dangling symbolic link included
+// "a directory", "a named pipe", ... for the type bits of a stat mode.
+std::string FileKindName(unsigned mode);
 bool DirectoryExists(const std::string& path);  // a directory
 bool CreateDirectories(const std::string& path, std::string* error = nullptr);
 

@@ -261,14 +261,16 @@ void Preferences::Open(const std::string& path) {
     s.values.clear();
     s.dirty = false;
     s.path = path;
-    if (!FileExists(path)) {
+    // Anything at the path that is not a readable store (a folder, a device, a file with an I/O
+    // error) is moved aside below rather than silently replaced by the first change.
+    if (!PathExists(path)) {
         Log::Info("PREFS: no store at '" + path + "'; starting empty");
         return;
     }
     std::string error;
     auto text = ReadFileText(path, &error);
     if (!text) {
-        Log::Error("PREFS: cannot read '" + path + "': " + error + "; starting empty");
+        Log::Error("PREFS: " + error + "; starting empty");
         MoveAside(path);
         return;
     }

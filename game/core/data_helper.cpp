@@ -21,25 +21,36 @@ bool DataHelper::Save(const GameData& data) {
     return true;
 }
 
+namespace {
+
+// Keeps a record the game could not use out of the way of the next save, which would
+// otherwise replace it with a fresh one.
+void MoveAside(const std::string& path, const std::string& aside) {
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        engine::Log::Warning("DataHelper: moved the unreadable game record to '" + aside + "'");
+    else
+        engine::Log::Error("DataHelper: cannot move '" + path + "' aside: " + std::strerror(errno));
+}
+
+}  // namespace
+
 GameData DataHelper::Load() {
     const std::string path = FilePath();
-    if (!engine::FileExists(path)) return GameData{};
+    // Only a path with nothing at all is a first run; a folder, a device or a file that fails
+    // to read is something the player may want back.
+    if (!engine::PathExists(path)) return GameData{};
     std::string error;
     std::optional<engine::Bytes> bytes = engine::ReadFileBytes(path, &error);
     if (!bytes) {
-        // Could not even read it: leave it in place, the content may well be fine.
-        engine::Log::Error("DataHelper: cannot read the game record: " + error);
+        engine::Log::Error("DataHelper: " + error + "; starting from a fresh record");
+        MoveAside(path, UnreadableFilePath());
         return GameData{};
     }
     std::string why;
     if (std::optional<GameData> data = ReadGameDataStream(*bytes, &why)) return *data;
 
     engine::Log::Error("DataHelper: unreadable game record '" + path + "': " + why + "; starting from a fresh record");
-    const std::string aside = UnreadableFilePath();
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
-        engine::Log::Warning("DataHelper: moved the unreadable game record to '" + aside + "'");
-    else
-        engine::Log::Error("DataHelper: cannot move '" + path + "' aside: " + std::strerror(errno));
+    MoveAside(path, UnreadableFilePath());
     return GameData{};
 }
 

@@ -84,7 +84,8 @@ void FileHandler::LogUnreadable(const std::string& file, const std::string& why)
 std::optional<std::string> FileHandler::LoadDataText(const std::string& FileName, std::string& file) {
     if (!IsSaved(FileName)) return std::nullopt;
     file = engine::DataDirectory::Path() + "/" + FileName + "/" + FileName;
-    if (!engine::FileExists(file)) return std::nullopt;
+    // Missing is the quiet case; anything else in the file's place is read and reported.
+    if (!engine::PathExists(file)) return std::nullopt;
     std::string error;
     std::optional<engine::Bytes> bytes = engine::ReadFileBytes(file, &error);
     if (!bytes) {
@@ -107,7 +108,7 @@ std::optional<std::string> FileHandler::LoadDataText(const std::string& FileName
 bool FileHandler::ReadFromFile(const std::string& a_FilePath, std::optional<std::string>& a_Data) {
     a_Data.reset();
     std::optional<std::string> full = FullPath(a_FilePath);
-    if (!full || !engine::FileExists(*full)) return false;
+    if (!full || !engine::PathExists(*full)) return false;
     std::string error;
     std::optional<engine::Bytes> bytes = engine::ReadFileBytes(*full, &error);
     if (!bytes) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/unreadable_paths.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -102,6 +104,27 @@ TEST_F(FilesTest, ReadsOfMissingPathsAndFoldersGiveNothing) {
     ASSERT_TRUE(engine::WriteFileAtomic(dir_ + "/f", std::string_view("x")));
     EXPECT_TRUE(engine::FileExists(dir_ + "/f"));
     EXPECT_FALSE(engine::DirectoryExists(dir_ + "/f"));
+}
+
+// Reads never throw, never block on a pipe, and say what the path really is.
+TEST_F(FilesTest, ReadsOfWhatIsNotAReadableFileSayWhatItIs) {
+    for (const auto& c : tresselle::testing::UnreadableCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_ + "/savedGame.dat";
+        ASSERT_TRUE(tresselle::testing::MakeUnreadable(path, c.kind));
+        std::string error;
+        EXPECT_EQ(engine::ReadFileBytes(path, &error), std::nullopt);
+        EXPECT_NE(error.find(c.reported), std::string::npos) << error;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(engine::ReadFileText(path), std::nullopt);
+        EXPECT_TRUE(engine::PathExists(path));
+    }
+    std::string error;
+    EXPECT_EQ(engine::ReadFileBytes(dir_ + "/missing", &error), std::nullopt);
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    EXPECT_FALSE(engine::PathExists(dir_ + "/missing"));
+    ASSERT_EQ(::symlink((dir_ + "/nowhere").c_str(), (dir_ + "/dangling").c_str()), 0);
+    EXPECT_TRUE(engine::PathExists(dir_ + "/dangling"));
 }
 
 TEST_F(FilesTest, CreateDirectoriesMakesEveryLevelAndReportsAFileInTheWay) {

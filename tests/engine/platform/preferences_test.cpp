@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
+#include "support/unreadable_paths.h"
 
 namespace {
 
@@ -245,14 +246,26 @@ TEST_F(PreferencesTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
+// Whatever stands in the store's place and cannot be read is moved aside, for every user.
 TEST_F(PreferencesTest, UnreadableFileIsMovedAside) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads files regardless of their mode";
-    WriteRaw("{\"version\":1,\"entries\":{}}");
-    ASSERT_EQ(::chmod(path_.c_str(), 0), 0);
-    Preferences::Open(path_);
-    EXPECT_TRUE(Logged(engine::LogLevel::Error, "cannot read"));
-    EXPECT_TRUE(fs::exists(path_ + ".unreadable"));
-    EXPECT_FALSE(fs::exists(path_));
+    for (const auto& c : tresselle::testing::UnreadableCases()) {
+        SCOPED_TRACE(c.name);
+        lines_.clear();
+        std::error_code ec;
+        fs::remove_all(path_ + ".unreadable", ec);
+        ASSERT_TRUE(tresselle::testing::MakeUnreadable(path_, c.kind));
+        Preferences::Open(path_);
+        EXPECT_TRUE(Logged(engine::LogLevel::Error, "cannot read")) << c.name;
+        EXPECT_TRUE(Logged(engine::LogLevel::Error, c.reported)) << c.name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(path_ + ".unreadable")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path_)));
+        // The store works and its first change makes a new file.
+        Preferences::SetInt("music", 1);
+        EXPECT_TRUE(engine::FileExists(path_));
+        Restart();
+        EXPECT_EQ(Preferences::GetInt("music"), 1);
+        Preferences::Close();
+    }
 }
 
 TEST_F(PreferencesTest, InvalidUtf8IsRefusedAndNothingElseIsLost) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/platform/files.h"
+#include "support/unreadable_paths.h"
 #include "temp_data_dir.h"
 
 namespace tresselle {
@@ -81,6 +82,25 @@ TEST_F(DataHelperTest, UnreadableOrForeignFileIsMovedAsideAndTheGameStartsAfresh
     ASSERT_TRUE(DataHelper::Save(Sample()));
     EXPECT_EQ(DataHelper::Load(), Sample());
     EXPECT_TRUE(fs::exists(AsidePath()));
+}
+
+// A record that fails to read (as opposed to parse) is set aside too, not replaced at exit.
+TEST_F(DataHelperTest, FileThatCannotBeReadIsMovedAsideAndKept) {
+    for (const auto& c : testing::UnreadableCases()) {
+        SCOPED_TRACE(c.name);
+        ClearLines();
+        std::error_code ec;
+        fs::remove_all(AsidePath(), ec);
+        ASSERT_TRUE(testing::MakeUnreadable(SavePath(), c.kind));
+        EXPECT_EQ(DataHelper::Load(), GameData{});
+        EXPECT_TRUE(LoggedError());
+        EXPECT_TRUE(Logged(c.reported));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(SavePath())));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(AsidePath())));
+        ASSERT_TRUE(DataHelper::Save(Sample()));
+        EXPECT_EQ(DataHelper::Load(), Sample());
+        EXPECT_TRUE(fs::exists(fs::symlink_status(AsidePath())));
+    }
 }
 
 bool SimulateCrash(const std::string&) { return false; }

@@ -7,6 +7,7 @@
 
 #include "engine/platform/nrbf.h"
 #include "record_samples.h"
+#include "support/unreadable_paths.h"
 #include "temp_data_dir.h"
 
 namespace tresselle {
@@ -96,6 +97,22 @@ TEST_F(FileHandlerTest, UnreadableSaveFileLoadsNothingIsLoggedAndStays) {
         EXPECT_FALSE(FileHandler::LoadData<CharacterData>("2"));
         EXPECT_TRUE(Logged("unreadable file '" + D() + "/2/2'")) << (Lines().empty() ? "" : Lines().back());
         EXPECT_EQ(FileBytes("2/2"), bytes);
+    }
+}
+
+// A save file that cannot be read loads nothing, is logged, and stays where it is.
+TEST_F(FileHandlerTest, SaveFileThatCannotBeReadLoadsNothingAndIsLogged) {
+    ASSERT_TRUE(fs::create_directories(D() + "/4"));
+    for (const auto& c : testing::UnreadableCases()) {
+        SCOPED_TRACE(c.name);
+        ClearLines();
+        ASSERT_TRUE(testing::MakeUnreadable(D() + "/4/4", c.kind));
+        EXPECT_FALSE(FileHandler::LoadData<CharacterData>("4"));
+        EXPECT_TRUE(Logged(c.reported));
+        std::optional<std::string> text;
+        EXPECT_FALSE(FileHandler::ReadFromFile("4/4", text));
+        EXPECT_FALSE(text);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(D() + "/4/4")));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "game/core/data_helper.h"
 #include "game/core/file_handler.h"
 #include "record_samples.h"
+#include "support/unreadable_paths.h"
 #include "temp_data_dir.h"
 
 namespace tresselle {
@@ -38,6 +39,13 @@ TEST_F(InspectTest, SaysWhyNot) {
     std::string why;
     EXPECT_FALSE(InspectSaveFile(D() + "/missing", &why));
     EXPECT_NE(why.find("missing"), std::string::npos);
+
+    for (const auto& c : testing::UnreadableCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testing::MakeUnreadable(D() + "/odd", c.kind));
+        EXPECT_FALSE(InspectSaveFile(D() + "/odd", &why));
+        EXPECT_NE(why.find(c.reported), std::string::npos) << why;
+    }
 
     ASSERT_TRUE(engine::WriteFileAtomic(D() + "/junk", std::string("junk")));
     EXPECT_FALSE(InspectSaveFile(D() + "/junk", &why));
