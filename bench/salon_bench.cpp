@@ -3,8 +3,10 @@
 // The frame must stay far inside a 60 fps budget on a phone several times slower than a desktop.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
+#include "cpu_time.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
 #include "game/content/character_content.h"
@@ -13,6 +15,7 @@
 #include "game/scenes/scenes.h"
 #include "game/tools/hair_controller.h"
 #include "support/harness.h"
+#include "support/render_harness.h"
 
 namespace {
 using namespace tresselle;
@@ -80,5 +83,51 @@ void Tools(benchmark::internal::Benchmark* b) {
         for (Tool t : tools) b->Args({static_cast<int>(t), strands});
 }
 BENCHMARK(BM_SalonFrameWhileDragging)->Apply(Tools)->Unit(benchmark::kMicrosecond);
+
+
+// A whole salon frame drawn offscreen at 540 x 960, as every replay and screen test draws it,
+// idle and while the comb is dragged. "cpu_ms_per_frame" counts the CPU of every thread of the
+// process (the rasteriser shares a frame out over several), "ms_per_frame" the wall time.
+void BM_SalonFrameDrawn(benchmark::State& state) {
+    const bool dragging = state.range(0) != 0;
+    engine::testing::SceneHarness h;
+    engine::testing::OffscreenRenderer renderer;
+    if (!renderer.ok()) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    engine::Log::SetEnabled(false);
+    Config().debugLog = false;
+    RegisterGameScenes();
+    h.Build([] { CreatePersistentManagers(); });
+    if (!GameManager::instance || !GameManager::instance->LoadCharacterRecord(0)) {
+        state.SkipWithError("no character");
+        return;
+    }
+    h.LoadScene(kGameplayScene);
+    h.Advance(2.5);  // the walk-in
+    if (dragging) {
+        HairController::instance->SetCurrentTool(Tool::Comb);
+        h.PressWorld({-1.4f, 2.6f});
+        h.Step();
+    }
+    double t = 0;
+    const double cpu0 = engine::bench::ProcessCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        t += h.frameTime();
+        if (dragging)
+            h.MoveWorld({1.4f * static_cast<float>(std::sin(t * 2.1)), 2.0f + 1.6f * static_cast<float>(std::sin(t * 0.9))});
+        h.Step();
+    }
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["cpu_ms_per_frame"] = (engine::bench::ProcessCpuSeconds() - cpu0) * 1000.0 / frames;
+    state.counters["ms_per_frame"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count() / frames;
+    if (dragging) h.Release();
+    h.Step();
+    state.SetLabel(dragging ? "comb dragged" : "idle");
+}
+BENCHMARK(BM_SalonFrameDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -209,7 +209,7 @@ Vec3 ParticleEmitter::WorldPosition(const Particle& p) const {
 
 void ParticleEmitter::Submit(DrawList& list) {
     if (particles_.empty()) return;
-    DrawItem item;
+    DrawItem& item = list.Add();
     item.space = DrawSpace::World;
     item.sortingLayer = sortingLayer;
     item.sortingOrder = sortingOrder;
@@ -227,8 +227,6 @@ void ParticleEmitter::Submit(DrawList& list) {
     } else {
         item.texture = DotTexture().get();
     }
-    item.vertices.reserve(particles_.size() * 4);
-    item.indices.reserve(particles_.size() * 6);
     for (const Particle& p : particles_) {
         const float life = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;
         const float size = p.size * SizeFactor(life);
@@ -245,7 +243,7 @@ void ParticleEmitter::Submit(DrawList& list) {
         item.vertices.push_back({c + Vec2(-h.x, h.y), {uvMin.x, uvMin.y}, color});
         for (int k : {0, 1, 2, 2, 3, 0}) item.indices.push_back(base + k);
     }
-    if (!item.indices.empty()) list.Submit(std::move(item));
+    if (item.indices.empty()) list.DropLast();
 }
 
 const std::shared_ptr<Texture>& ParticleEmitter::DotTexture() {

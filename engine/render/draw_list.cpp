@@ -6,38 +6,62 @@
 namespace engine {
 
 void DrawList::Clear() {
+    for (DrawItem& item : items_) spare_.push_back(std::move(item));
     items_.clear();
     next_ = 0;
 }
 
 void DrawList::Submit(DrawItem item) {
     item.sequence = next_++;
-    // A NaN depth would break the ordering the sort relies on.
-    if (std::isnan(item.depth)) item.depth = 0;
     items_.push_back(std::move(item));
+}
+
+DrawItem& DrawList::Add() {
+    DrawItem item;
+    if (!spare_.empty()) {
+        item = std::move(spare_.back());
+        spare_.pop_back();
+        item.vertices.clear();
+        item.indices.clear();
+        item.space = DrawSpace::World;
+        item.sortingLayer = item.sortingOrder = 0;
+        item.depth = 0;
+        item.texture = nullptr;
+        item.clip.reset();
+    }
+    item.sequence = next_++;
+    items_.push_back(std::move(item));
+    return items_.back();
+}
+
+void DrawList::DropLast() {
+    if (items_.empty()) return;
+    spare_.push_back(std::move(items_.back()));
+    items_.pop_back();
+    --next_;
 }
 
 void DrawList::SubmitQuad(DrawSpace space, int layer, int order, float depth, const Texture* texture,
                           const std::array<Vec2, 4>& corners, Vec2 uvMin, Vec2 uvMax, Color color,
                           std::optional<ClipRect> clip) {
-    DrawItem item;
+    DrawItem& item = Add();
     item.space = space;
     item.sortingLayer = layer;
     item.sortingOrder = order;
     item.depth = depth;
     item.texture = texture;
-    item.vertices = {
-        DrawVertex{corners[0], {uvMin.x, uvMax.y}, color},  // bottom-left
-        DrawVertex{corners[1], {uvMax.x, uvMax.y}, color},  // bottom-right
-        DrawVertex{corners[2], {uvMax.x, uvMin.y}, color},  // top-right
-        DrawVertex{corners[3], {uvMin.x, uvMin.y}, color},  // top-left
-    };
-    item.indices = {0, 1, 2, 2, 3, 0};
+    item.vertices.push_back(DrawVertex{corners[0], {uvMin.x, uvMax.y}, color});  // bottom-left
+    item.vertices.push_back(DrawVertex{corners[1], {uvMax.x, uvMax.y}, color});  // bottom-right
+    item.vertices.push_back(DrawVertex{corners[2], {uvMax.x, uvMin.y}, color});  // top-right
+    item.vertices.push_back(DrawVertex{corners[3], {uvMin.x, uvMin.y}, color});  // top-left
+    for (int i : {0, 1, 2, 2, 3, 0}) item.indices.push_back(i);
     item.clip = clip;
-    Submit(std::move(item));
 }
 
 void DrawList::Sort() {
+    // A NaN depth would break the ordering the sort relies on.
+    for (DrawItem& item : items_)
+        if (std::isnan(item.depth)) item.depth = 0;
     // The sequence makes every key unique, so a plain sort is as stable as it needs to be.
     std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;

@@ -47,8 +47,14 @@ inline constexpr int kUiLayerBase = 1000;
 
 class DrawList {
 public:
+    // Empties the list; the items' vertex and index storage is kept for the next frame.
     void Clear();
     void Submit(DrawItem item);
+    // A new item at the end of the list, filled in by the caller: its vectors are empty but
+    // keep the storage of an earlier frame's item, so a steady frame allocates nothing.
+    DrawItem& Add();
+    // Takes back the last item added (one that turned out to draw nothing).
+    void DropLast();
     // Convenience: a textured quad from four corners (bottom-left, bottom-right, top-right,
     // top-left) with uv rectangle [u0,u1] x [v0,v1] (v0 at the top of the texture).
     void SubmitQuad(DrawSpace space, int layer, int order, float depth, const Texture* texture,
@@ -60,6 +66,7 @@ public:
 
 private:
     std::vector<DrawItem> items_;
+    std::vector<DrawItem> spare_;  // cleared items whose storage is reused by Add
     std::uint64_t next_ = 0;
 };
 

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <atomic>
 #include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::raster {
 namespace {
@@ -174,6 +180,98 @@ void Span(std::uint32_t* row, int px0, int px1, int py, const Shading& sh) {
     }
 }
 
+#if defined(__SSE2__)
+// The bilinear span two pixels at a time with every channel in a 16-bit lane, computing exactly
+// what Span does: a lerp by f / 256 is (a * (256 - f) + b * f) >> 8, and every product and sum
+// of the tint and the blend stays below 2^16, so the lanes never overflow.
+template <Tint T>
+void BilinearSpanSse2(std::uint32_t* row, int px0, int px1, int py, const Shading& sh) {
+    static_assert(T != Tint::Varying);
+    const int n = px1 - px0 + 1;
+    auto fixed = [](double t, double limit) { return static_cast<std::int64_t>(std::clamp(t, -1.0e9, limit) * 65536.0); };
+    const double far = 1.0e9;
+    std::int64_t fu = fixed(sh.u.At(px0, py), far);
+    std::int64_t fv = fixed(sh.v.At(px0, py), far);
+    const std::int64_t dfu = fixed(std::clamp(sh.u.dx, -far / n, far / n), far);
+    const std::int64_t dfv = fixed(std::clamp(sh.v.dx, -far / n, far / n), far);
+    const std::uint8_t* texels = sh.tex->rgba;
+    const std::int64_t texWidth = sh.tex->width, lastX = sh.tex->width - 1, lastY = sh.tex->height - 1;
+
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i k128 = _mm_set1_epi16(128);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i tint = _mm_setr_epi16(static_cast<short>(sh.tint.r), static_cast<short>(sh.tint.g),
+                                        static_cast<short>(sh.tint.b), static_cast<short>(sh.tint.a),
+                                        static_cast<short>(sh.tint.r), static_cast<short>(sh.tint.g),
+                                        static_cast<short>(sh.tint.b), static_cast<short>(sh.tint.a));
+    auto div255 = [k128](__m128i x) {
+        x = _mm_add_epi16(x, k128);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    auto load = [texels, texWidth](std::int64_t x, std::int64_t y) {
+        std::uint32_t t;
+        std::memcpy(&t, texels + (y * texWidth + x) * 4, 4);
+        return t;
+    };
+    // One pixel's top and bottom rows lerped across: lanes 0-3 the top, 4-7 the bottom (r, g,
+    // b, a); `fy` receives its vertical fraction.
+    auto across = [&](std::uint32_t& fy) {
+        const std::int64_t x = fu >> 16, y = fv >> 16;
+        const std::int64_t xa = std::clamp(x, std::int64_t{0}, lastX), xb = std::clamp(x + 1, std::int64_t{0}, lastX);
+        const std::int64_t ya = std::clamp(y, std::int64_t{0}, lastY), yb = std::clamp(y + 1, std::int64_t{0}, lastY);
+        const auto fx = static_cast<short>((fu >> 8) & 255);
+        fy = static_cast<std::uint32_t>((fv >> 8) & 255);
+        fu += dfu;
+        fv += dfv;
+        const __m128i left = _mm_unpacklo_epi8(
+            _mm_set_epi32(0, 0, static_cast<int>(load(xa, yb)), static_cast<int>(load(xa, ya))), zero);
+        const __m128i right = _mm_unpacklo_epi8(
+            _mm_set_epi32(0, 0, static_cast<int>(load(xb, yb)), static_cast<int>(load(xb, ya))), zero);
+        const __m128i wx = _mm_set1_epi16(fx);
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(k256, wx)), _mm_mullo_epi16(right, wx)), 8);
+    };
+    // Two pixels' rows down, tint, into the frame's channel order and over the frame.
+    auto shade = [&](__m128i p0, std::uint32_t fy0, __m128i p1, std::uint32_t fy1, __m128i dst) {
+        const __m128i top = _mm_unpacklo_epi64(p0, p1), bottom = _mm_unpackhi_epi64(p0, p1);
+        const __m128i wy = _mm_set_epi16(static_cast<short>(fy1), static_cast<short>(fy1), static_cast<short>(fy1),
+                                         static_cast<short>(fy1), static_cast<short>(fy0), static_cast<short>(fy0),
+                                         static_cast<short>(fy0), static_cast<short>(fy0));
+        __m128i src = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(k256, wy)), _mm_mullo_epi16(bottom, wy)), 8);
+        if constexpr (T == Tint::Constant) src = div255(_mm_mullo_epi16(src, tint));
+        // r, g, b, a to the frame's b, g, r, a.
+        src = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i s255 = _mm_or_si128(_mm_andnot_si128(alphaLanes, src), _mm_and_si128(alphaLanes, k255));
+        const __m128i d = _mm_unpacklo_epi8(dst, zero);
+        const __m128i out =
+            div255(_mm_add_epi16(_mm_mullo_epi16(s255, a), _mm_mullo_epi16(d, _mm_sub_epi16(k255, a))));
+        return _mm_packus_epi16(out, zero);
+    };
+    std::uint32_t* out = row + px0;
+    int i = 0;
+    for (; i + 1 < n; i += 2) {
+        std::uint32_t fy0 = 0, fy1 = 0;
+        const __m128i p0 = across(fy0);
+        const __m128i p1 = across(fy1);
+        const __m128i dst = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), shade(p0, fy0, p1, fy1, dst));
+    }
+    if (i < n) {
+        std::uint32_t fy0 = 0;
+        const __m128i p0 = across(fy0);
+        const __m128i r = shade(p0, fy0, zero, 0, _mm_cvtsi32_si128(static_cast<int>(out[i])));
+        out[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(r));
+    }
+}
+#endif
+
+// Whether the vector spans are used where the processor has them (tests compare both).
+std::atomic<bool> g_vector{true};
+
 using SpanFn = void (*)(std::uint32_t*, int, int, int, const Shading&);
 
 template <Source S>
@@ -187,6 +285,12 @@ SpanFn PickTint(Tint t) {
 }
 
 SpanFn PickSpan(Source s, Tint t) {
+#if defined(__SSE2__)
+    if (s == Source::Bilinear && g_vector.load(std::memory_order_relaxed)) {
+        if (t == Tint::None) return &BilinearSpanSse2<Tint::None>;
+        if (t == Tint::Constant) return &BilinearSpanSse2<Tint::Constant>;
+    }
+#endif
     switch (s) {
         case Source::Flat: return PickTint<Source::Flat>(t);
         case Source::Nearest: return PickTint<Source::Nearest>(t);
@@ -381,6 +485,8 @@ void DrawTriangle(const Target& target, const Bounds& area, const TextureView* t
 }
 
 }  // namespace
+
+bool SetVectorSpans(bool on) { return g_vector.exchange(on); }
 
 void Clear(const Target& target, std::uint32_t argb) {
     if (!target.pixels) return;

@@ -55,6 +55,11 @@ struct Rows {
     int height = 1, count = 1, index = 0;
 };
 
+// The vector (SSE2) spans are used where the processor has them; they give exactly the pixels
+// of the plain ones. Switching them off is for tests that compare the two; returns the old
+// setting.
+bool SetVectorSpans(bool on);
+
 // Fills the target with one colour (0xAARRGGBB).
 void Clear(const Target& target, std::uint32_t argb);
 

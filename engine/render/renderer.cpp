@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <system_error>
+#include <memory>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -17,6 +17,7 @@
 #include "engine/render/raster.h"
 #include "engine/render/sprite_resources.h"
 #include "engine/render/texture.h"
+#include "engine/render/worker_pool.h"
 
 namespace engine {
 namespace {
@@ -47,6 +48,7 @@ struct RasterItem {
 
 struct State {
     std::vector<Drawable*> drawables;
+    std::vector<Drawable*> walk;  // the frame's copy of drawables, its storage kept
     DrawList list;
     Offscreen offscreen;
     std::vector<SDL_Vertex> vertices;
@@ -56,6 +58,7 @@ struct State {
     World::HookId renderHook = 0, presentHook = 0;
     bool hooked = false;
     std::uint64_t removals = 0;  // lets the frame's walk notice drawables leaving mid-walk
+    std::unique_ptr<WorkerPool> pool;  // offscreen only, made on the first frame drawn
 };
 
 State& S() {
@@ -74,34 +77,28 @@ constexpr unsigned kMaxWorkers = 8;
 
 // Draws the recorded items into the offscreen frame, in order, with every worker drawing every
 // item on its own stripes; the pixels do not depend on how the rows are shared out.
-void DrawOffscreen(State& s) {
+void DrawStripes(void* context, int index, int count) {
+    State& s = *static_cast<State*>(context);
     const raster::Target target = s.offscreen.target();
-    auto work = [&s, target](raster::Rows rows) {
-        for (const RasterItem& item : s.rasterItems) {
-            raster::TextureView view;
-            if (item.texture) view = {item.texture->pixels().data(), item.texture->width(), item.texture->height()};
-            const raster::Mesh mesh{s.rasterVertices.data() + item.firstVertex, static_cast<int>(item.vertexCount),
-                                    item.indices->data(), static_cast<int>(item.indices->size())};
-            // Textures are made with linear scaling, so a window samples them bilinearly too.
-            raster::DrawTriangles(target, item.area, item.texture ? &view : nullptr, raster::Filter::Bilinear, mesh,
-                                  rows);
-        }
-    };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int stripes = (target.height + kStripeRows - 1) / kStripeRows;
-    const int count = static_cast<int>(std::min({cores, kMaxWorkers, static_cast<unsigned>(std::max(1, stripes))}));
-    std::vector<std::thread> workers;
-    int started = 1;  // worker 0 is this thread
-    for (; started < count; ++started) {
-        try {
-            workers.emplace_back(work, raster::Rows{kStripeRows, count, started});
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: this thread draws the rest
-        }
+    const raster::Rows rows{kStripeRows, count, index};
+    for (const RasterItem& item : s.rasterItems) {
+        raster::TextureView view;
+        if (item.texture) view = {item.texture->pixels().data(), item.texture->width(), item.texture->height()};
+        const raster::Mesh mesh{s.rasterVertices.data() + item.firstVertex, static_cast<int>(item.vertexCount),
+                                item.indices->data(), static_cast<int>(item.indices->size())};
+        // Textures are made with linear scaling, so a window samples them bilinearly too.
+        raster::DrawTriangles(target, item.area, item.texture ? &view : nullptr, raster::Filter::Bilinear, mesh, rows);
     }
-    work(raster::Rows{kStripeRows, count, 0});
-    for (int i = started; i < count; ++i) work(raster::Rows{kStripeRows, count, i});
-    for (std::thread& w : workers) w.join();
+}
+
+void DrawOffscreen(State& s) {
+    if (!s.pool) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const int stripes = (s.offscreen.height + kStripeRows - 1) / kStripeRows;
+        const int count = static_cast<int>(std::min({cores, kMaxWorkers, static_cast<unsigned>(std::max(1, stripes))}));
+        s.pool = std::make_unique<WorkerPool>(count - 1);
+    }
+    s.pool->Run(&DrawStripes, &s);
 }
 
 void OutputSize(int& w, int& h) {
@@ -184,6 +181,7 @@ void Renderer::Shutdown() {
     // generation and upload again to the next one.
     if (g_renderer) SDL_DestroyRenderer(g_renderer);
     g_renderer = nullptr;
+    s.pool.reset();
     s.offscreen = Offscreen{};
     g_generation = 0;
 }
@@ -235,9 +233,9 @@ void Renderer::RenderFrame() {
 
     s.list.Clear();
     // A copy: a Submit that enables or disables another drawable must not upset the walk.
-    const std::vector<Drawable*> drawables = s.drawables;
+    s.walk.assign(s.drawables.begin(), s.drawables.end());
     const std::uint64_t removals = s.removals;
-    for (Drawable* d : drawables) {
+    for (Drawable* d : s.walk) {
         if (s.removals != removals && std::find(s.drawables.begin(), s.drawables.end(), d) == s.drawables.end())
             continue;
         d->Submit(s.list);

@@ -197,7 +197,8 @@ void Canvas::Submit(DrawList& list) {
         if (c->sortingOrder == sortingOrder) ++band;
     }
     const float h = ScreenSize().y;
-    UiMesh mesh;
+    // Kept between frames so that a steady frame reuses its storage (drawing is main-thread only).
+    static UiMesh mesh;
     int order = band * kOrdersPerCanvas;
     for (const CanvasEntry& e : entries_) {
         ++order;
@@ -208,14 +209,13 @@ void Canvas::Submit(DrawList& list) {
         if (mul.w <= 0) continue;
         mesh.Clear();
         if (!g->BuildMesh(mesh) || mesh.indices.empty()) continue;
-        DrawItem item;
+        DrawItem& item = list.Add();
         item.space = DrawSpace::Screen;
         item.sortingLayer = kUiLayerBase + sortingOrder;
         item.sortingOrder = order;
         item.texture = mesh.texture;
         item.clip = e.clip;
-        item.indices = std::move(mesh.indices);
-        item.vertices.reserve(mesh.vertices.size());
+        item.indices.assign(mesh.indices.begin(), mesh.indices.end());
         bool visible = false;
         for (const DrawVertex& v : mesh.vertices) {
             const Vec4 p = e.drawMatrix * Vec4(v.position, 0, 1);
@@ -224,8 +224,7 @@ void Canvas::Submit(DrawList& list) {
             visible = visible || out.color.w > 0;
             item.vertices.push_back(out);
         }
-        mesh.indices.clear();
-        if (visible) list.Submit(std::move(item));
+        if (!visible) list.DropLast();
     }
 }
 

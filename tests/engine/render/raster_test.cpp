@@ -289,6 +289,52 @@ TEST(Raster, StripesOfRowsTogetherDrawTheWholeFrameExactly) {
     }
 }
 
+// The vector spans and the plain ones must agree on every pixel: random texels with every
+// alpha, quads scaled up and down, rotated, partly off the frame, untinted and tinted, drawn
+// over each other on a frame that is not opaque everywhere.
+TEST(Raster, VectorAndPlainSpansDrawTheSamePixels) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    std::vector<std::uint8_t> texels(37 * 23 * 4);
+    for (auto& t : texels) t = static_cast<std::uint8_t>(next() % 4 == 0 ? (next() % 2) * 255 : next() & 255);
+    const TextureView tex{texels.data(), 37, 23};
+    auto draw = [&](bool vector) {
+        const bool before = raster::SetVectorSpans(vector);
+        Canvas c(97, 83);
+        for (std::size_t i = 0; i < c.px.size(); ++i) c.px[i] = 0x40000000u * (i % 4) | (i * 2654435761u & 0xFFFFFFu);
+        seed = 777;
+        for (int q = 0; q < 40; ++q) {
+            const float cx = static_cast<float>(next() % 140) - 20.0f, cy = static_cast<float>(next() % 120) - 20.0f;
+            const float angle = static_cast<float>(next() % 628) / 100.0f;
+            const float hw = 2.0f + static_cast<float>(next() % 600) / 10.0f, hh = 2.0f + static_cast<float>(next() % 500) / 10.0f;
+            const float ca = std::cos(angle), sa = std::sin(angle);
+            auto corner = [&](float x, float y) { return std::array<float, 2>{cx + x * ca - y * sa, cy + x * sa + y * ca}; };
+            std::array<std::uint8_t, 4> tint{255, 255, 255, 255};
+            if (q % 2 == 1)
+                tint = {static_cast<std::uint8_t>(next()), static_cast<std::uint8_t>(next()),
+                        static_cast<std::uint8_t>(next()), static_cast<std::uint8_t>(next())};
+            const auto a = corner(-hw, -hh), b = corner(hw, -hh), d = corner(hw, hh), e = corner(-hw, hh);
+            DrawQuad(c, {V(a[0], a[1], 0, 0, tint), V(b[0], b[1], 1, 0, tint), V(d[0], d[1], 1, 1, tint),
+                         V(e[0], e[1], 0, 1, tint)},
+                     &tex);
+        }
+        raster::SetVectorSpans(before);
+        return c.px;
+    };
+    const auto plain = draw(false);
+    const auto vector = draw(true);
+    ASSERT_EQ(plain.size(), vector.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) differing += plain[i] != vector[i];
+    EXPECT_EQ(differing, 0);
+    // The quads did draw: the frame is not what it was cleared to.
+    Canvas cleared(97, 83);
+    EXPECT_NE(plain, cleared.px);
+}
+
 TEST(Raster, BrokenInputDrawsNothing) {
     Canvas c(16, 16);
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
