@@ -1,0 +1,57 @@
+#include "game/photos/photo_capture.h"
+
+#include <system_error>
+
+#include "engine/platform/files.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+
+namespace tresselle {
+
+std::optional<engine::RgbImage> CaptureRect(const engine::RectTransform& rect, const engine::Camera& camera) {
+    const std::array<engine::Vec3, 4> corners = rect.GetWorldCorners();
+    const engine::Vec3 bottomLeft = camera.WorldToScreenPoint(corners[0]);
+    const engine::Vec3 topLeft = camera.WorldToScreenPoint(corners[1]);
+    const engine::Vec3 topRight = camera.WorldToScreenPoint(corners[2]);
+    const float width = topRight.x - bottomLeft.x;
+    const float height = topLeft.y - bottomLeft.y;
+    return engine::Renderer::ReadPixels(bottomLeft.x, bottomLeft.y, width, height);
+}
+
+PhotoWriteResult WritePng(const engine::RgbImage& image, const std::string& path) {
+    PhotoWriteResult result;
+    const std::vector<std::uint8_t> png = engine::EncodePng(image);
+    if (png.empty()) {
+        result.error = "the picture could not be encoded";
+        return result;
+    }
+    result.written = engine::WriteFileAtomic(path, png, &result.error);
+    return result;
+}
+
+std::future<PhotoWriteResult> WritePngAsync(engine::RgbImage image, std::string path) {
+    // Shared, so that the image is still here if no thread can be started.
+    auto job = std::make_shared<std::pair<engine::RgbImage, std::string>>(std::move(image), std::move(path));
+    try {
+        return std::async(std::launch::async, [job] { return WritePng(job->first, job->second); });
+    } catch (const std::system_error&) {
+        std::promise<PhotoWriteResult> done;
+        done.set_value(WritePng(job->first, job->second));
+        return done.get_future();
+    }
+}
+
+std::shared_ptr<engine::Texture> TextureOfImage(const engine::RgbImage& image) {
+    const std::size_t pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (image.width <= 0 || image.height <= 0 || image.rgb.size() != pixels * 3) return nullptr;
+    std::vector<std::uint8_t> rgba(pixels * 4);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        rgba[i * 4 + 0] = image.rgb[i * 3 + 0];
+        rgba[i * 4 + 1] = image.rgb[i * 3 + 1];
+        rgba[i * 4 + 2] = image.rgb[i * 3 + 2];
+        rgba[i * 4 + 3] = 255;
+    }
+    return engine::Texture::FromPixels(image.width, image.height, std::move(rgba));
+}
+
+}  // namespace tresselle
