@@ -1,23 +1,240 @@
+#include <array>
+#include <string>
+
+#include "engine/anim/animator.h"
 #include "engine/core/world.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/physics/collider2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/resources.h"
+#include "engine/ui/bound_action.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_build.h"
 #include "game/character/character_manager.h"
+#include "game/character/props_event.h"
+#include "game/character/props_item_click_event_handler.h"
+#include "game/character/ui_gameplay.h"
+#include "game/content/character_content.h"
+#include "game/core/game_manager.h"
 #include "game/hair/falling_hair_templates.h"
 #include "game/hair/object_pool.h"
 #include "game/input/game_play_input_handler.h"
 #include "game/scenes/keyboard_tool_picker.h"
 #include "game/scenes/scene_helpers.h"
+#include "game/screens/horizontal_scroll_snap_new.h"
+#include "game/screens/shower_page_link.h"
+#include "game/screens/swipe_handler.h"
 #include "game/tools/hair_controller.h"
+#include "game/tools/shower.h"
 #include "game/tools/tool_content.h"
 
 namespace tresselle {
 
 using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
 using engine::World;
 
-// The salon: the chosen character in front of the mirror, the hair tools, the shower head.
+namespace {
+
+engine::SpritePtr Art(const std::string& path) { return engine::Resources::Load<engine::Sprite>(path); }
+
+// Reference-canvas layout of the screen (1080 x 1920 portrait).
+constexpr float kPageWidth = 1080.0f;
+constexpr int kPageCount = 8;
+constexpr int kPropsPerPage = 3;
+constexpr float kPropSize = 250.0f;       // a prop button, well above a small finger
+constexpr float kDotSize = 120.0f;        // a page button
+constexpr float kBarHeight = kPropSize + kDotSize + 40.0f;
+constexpr float kListHeight = 236.0f;
+constexpr float kItemSize = 210.0f;
+// World units the salon background moves per page; the photo frame waits at the last page.
+constexpr float kWorldPageWidth = 4.2f;
+constexpr float kBackdropWidth = 7.0f;  // the salon wall picture, 1344 px at 192 px a unit
+constexpr int kPhotoBackdropCount = 8;
+
+using Handler = void (UiGameplay::*)();
+struct PropRow {
+    const char* sprite;
+    const char* op;
+    Handler handler;
+};
+// The tool bar in prop-index order: three props a page, wash and dry first, the photo last.
+const std::array<PropRow, UiGameplay::kPropCount> kProps = {{
+    {"tool_shampoo", "OnShampooButtonClick", &UiGameplay::OnShampooButtonClick},
+    {"tool_drier", "OnHairDrierButtonClick", &UiGameplay::OnHairDrierButtonClick},
+    {"tool_towel", "OnTowelButtonClick", &UiGameplay::OnTowelButtonClick},
+    {"tool_comb", "OnCombButtonClick", &UiGameplay::OnCombButtonClick},
+    {"tool_hairgel", "OnHairGelButtonClick", &UiGameplay::OnHairGelButtonClick},
+    {"tool_scissors", "OnScissorsButtonClick", &UiGameplay::OnScissorsButtonClick},
+    {"tool_trimmer", "OnTrimmerButtonClick", &UiGameplay::OnTrimmerButtonClick},
+    {"tool_straightener", "OnHairStraightnerButtonClick", &UiGameplay::OnHairStraightnerButtonClick},
+    {"tool_curler", "OnHairCurlButtonClick", &UiGameplay::OnHairCurlButtonClick},
+    {"tool_tightcurler", "OnExtraHairCurlButtonClick", &UiGameplay::OnExtraHairCurlButtonClick},
+    {"tool_braider", "OnBraidHairButtonClick", &UiGameplay::OnBraidHairButtonClick},
+    {"tool_haircolor", "OnHairColorButtonClick", &UiGameplay::OnHairColorButtonClick},
+    {"tool_lipstick", "OnLipstickButtonClick", &UiGameplay::OnLipstickButtonClick},
+    {"tool_eyelash", "OnEyeLashButtonClick", &UiGameplay::OnEyeLashButtonClick},
+    {"tool_eyeshadow", "OnEyeShadowButtonClick", &UiGameplay::OnEyeShadowButtonClick},
+    {"tool_cheeks", "OnRoseMakeUpButtonClick", &UiGameplay::OnRoseMakeUpButtonClick},
+    {"tool_eyebrow", "OnEyeBrowButtonClick", &UiGameplay::OnEyeBrowButtonClick},
+    {"tool_hats", "OnHatButtonClick", &UiGameplay::OnHatButtonClick},
+    {"tool_sunglasses", "OnSunglassButtonClick", &UiGameplay::OnSunglassButtonClick},
+    {"tool_necklaces", "OnNeckLaceButtonClick", &UiGameplay::OnNeckLaceButtonClick},
+    {"tool_dresses", "OnDressButtonClick", &UiGameplay::OnDressButtonClick},
+    {"tool_perfume", "OnPerfumeButtonClick", &UiGameplay::OnPerfumeButtonClick},
+    {"tool_photobg", "OnPhotoBGButtonClick", &UiGameplay::OnPhotoBGButtonClick},
+    {"tool_camera", "OnCameraButtonClick", &UiGameplay::OnCameraButtonClick},
+}};
+
+using ItemHandler = void (PropsItemClickEventHandler::*)(int);
+struct ListRow {
+    const char* name;   // the list's object name, distinct for every list
+    const char* icons;  // the character's icon table, or empty for the photo backdrops
+    const char* op;
+    ItemHandler handler;
+};
+// In itemScrollView order.
+const std::array<ListRow, UiGameplay::kListCount> kLists = {{
+    {"LipstickList", "icons/lipstick", "OnlipButtonClick", &PropsItemClickEventHandler::OnlipButtonClick},
+    {"SunglassesList", "icons/sunglasses", "OnSunglassButtonClick", &PropsItemClickEventHandler::OnSunglassButtonClick},
+    {"NecklaceList", "icons/necklace", "OnNakelaceButtonClick", &PropsItemClickEventHandler::OnNakelaceButtonClick},
+    {"HatList", "icons/hat", "OnHatButtonClick", &PropsItemClickEventHandler::OnHatButtonClick},
+    {"EyebrowList", "icons/eyebrow", "OnEyeBrowButtonClick", &PropsItemClickEventHandler::OnEyeBrowButtonClick},
+    {"EyelashList", "icons/eyelashes", "OnEyeLashButtonClick", &PropsItemClickEventHandler::OnEyeLashButtonClick},
+    {"RoseMakeUpList", "icons/rose", "OnRoseMakeUpButtonClick", &PropsItemClickEventHandler::OnRoseMakeUpButtonClick},
+    {"EyeShadowList", "icons/eyeShadow", "OnEyeShadowButtonClick", &PropsItemClickEventHandler::OnEyeShadowButtonClick},
+    {"DressList", "icons/dress", "OnDressButtonClick", &PropsItemClickEventHandler::OnDressButtonClick},
+    {"PhotoBackgroundList", "", "OnPhotoBoothButtonClick", &PropsItemClickEventHandler::OnPhotoBoothButtonClick},
+}};
+
+std::string PhotoBackdropSprite(int i) { return "art/backdrops/backdrop" + std::to_string(i); }
+
+// The salon wall as a long strip that slides with the pages; the photo frame, with the photo
+// booth's backdrop inside it, waits at the photo page's place on the strip.
+struct Stage {
+    SceneObject* background = nullptr;
+    SceneObject* photoFrame = nullptr;
+    engine::SpriteRenderer* photoBackdrop = nullptr;
+    SceneObject* chair = nullptr;
+};
+
+Stage BuildStage() {
+    Stage s;
+    s.background = World::Get().Create("BackgroundContent");
+    s.background->transform().SetPosition({0, 0, 5});
+    const int tiles = static_cast<int>((kWorldPageWidth * (kPageCount - 1)) / kBackdropWidth) + 2;
+    for (int i = 0; i < tiles; ++i) {
+        SceneObject* tile = AddSprite("Backdrop", "art/salon/backdrop",
+                                      {kBackdropWidth * static_cast<float>(i), 0, 0}, -100, &s.background->transform());
+        // Mirrored every other tile so that the wall runs on without a seam.
+        tile->GetComponent<engine::SpriteRenderer>()->flipX = (i % 2) == 1;
+    }
+    s.photoFrame = World::Get().Create("PhotoFrameBg", &s.background->transform());
+    s.photoFrame->transform().SetLocalPosition({kWorldPageWidth * (kPageCount - 1), 1.9f, -1});
+    SceneObject* backdrop = AddSprite("PhotoBoothBg", PhotoBackdropSprite(0), {0, 0, 0}, -60, &s.photoFrame->transform());
+    s.photoBackdrop = backdrop->GetComponent<engine::SpriteRenderer>();
+    AddSprite("PhotoFrame", "art/backdrops/photo_frame", {0, 0, -0.5f}, -55, &s.photoFrame->transform());
+    s.chair = AddSprite("ChairBack", "art/salon/chair_back", {0, 0, 4}, -40);
+    return s;
+}
+
+engine::ParticleEmitter* AddBurst(const std::string& name, const std::string& sprite, Vec3 at, int count) {
+    SceneObject* o = World::Get().Create(name);
+    o->transform().SetPosition(at);
+    auto* e = o->AddComponent<engine::ParticleEmitter>();
+    e->sprite = Art(sprite);
+    e->looping = false;
+    e->duration = 0.6f;
+    e->rateOverTime = 0;
+    e->bursts = {{0.0f, count}, {0.25f, count / 2}};
+    e->shape = engine::ParticleShape::Circle;
+    e->radius = 0.6f;
+    e->startSpeed = {0.8f, 2.0f};
+    e->startLifetime = {0.9f, 1.5f};
+    e->startSize = {0.25f, 0.45f};
+    e->gravity = {0.0f, 0.6f};  // drifts up like a scent
+    e->sizeOverLifetime = {{0.0f, 0.4f}, {0.3f, 1.0f}, {1.0f, 0.7f}};
+    e->colorOverLifetime = {{0.0f, {1, 1, 1, 1}}, {0.7f, {1, 1, 1, 0.9f}}, {1.0f, {1, 1, 1, 0}}};
+    e->sortingOrder = 60;
+    return e;
+}
+
+// One tool prop: the button takes the tap, its animator moves the "Art" child, its PropsEvent
+// keeps the art's rest pose.
+engine::Button* BuildProp(engine::Transform& page, int index, float x, UiGameplay* ui) {
+    const PropRow& row = kProps[static_cast<std::size_t>(index)];
+    engine::Button* b = engine::CreateButton(std::string("Prop_") + row.op, page, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0},
+                                             {kPropSize, kPropSize}, nullptr, {1, 1, 1, 0});
+    engine::Image* art = engine::CreateImage("Art", b->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                             {kPropSize - 20, kPropSize - 20}, Art(std::string("art/toolbar/") + row.sprite));
+    art->raycastTarget = false;
+    if (index == UiGameplay::kCamera) {
+        engine::Image* flash = engine::CreateImage("Flash", b->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {60, 60},
+                                                   {150, 150}, Art("art/effects/sparkle"));
+        flash->raycastTarget = false;
+        flash->gameObject().SetActive(false);
+    }
+    auto* animator = b->gameObject().AddComponent<engine::Animator>();
+    animator->SetController("anim/toolbar/prop");
+    animator->SetEnabled(false);
+    auto* rest = b->gameObject().AddComponent<PropsEvent>();
+    rest->propsChild = {&art->gameObject()};
+    ui->propsEvent[static_cast<std::size_t>(index)] = rest;
+    ui->propsAnimator[static_cast<std::size_t>(index)] = animator;
+    const Handler h = row.handler;
+    engine::BindClick(b, std::string("UiGameplay.") + row.op + "()", [ui, h] { (ui->*h)(); });
+    return b;
+}
+
+// An item list: a strip of picture buttons above the tool bar, closed until its prop opens it.
+SceneObject* BuildItemList(engine::Transform& parent, const ListRow& row, int characterId,
+                           PropsItemClickEventHandler* items) {
+    engine::Image* panel = engine::CreateImage(row.name, parent, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, kBarHeight + 10},
+                                               {kPageWidth, kListHeight}, nullptr, {1.0f, 0.96f, 0.98f, 0.92f});
+    engine::RectTransform* content = engine::CreateRect("Content", panel->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0},
+                                                        {100, kListHeight});
+    auto* rowLayout = content->gameObject().AddComponent<engine::HorizontalLayoutGroup>();
+    rowLayout->spacing = 14;
+    rowLayout->padding = {24, 24, 13, 13};
+    rowLayout->fitContent = true;
+    auto* view = panel->gameObject().AddComponent<engine::ScrollView>();
+    view->content = content;
+    view->vertical = false;
+
+    std::vector<engine::SpritePtr> pictures;
+    if (*row.icons) {
+        if (auto table = engine::Resources::Load<GamesData>(ItemTablePath(characterId, row.icons)))
+            for (const Data& d : table->gameData) pictures.push_back(d.sprite);
+    } else {
+        for (int i = 0; i < kPhotoBackdropCount; ++i) pictures.push_back(Art(PhotoBackdropSprite(i)));
+    }
+    const ItemHandler h = row.handler;
+    for (int id = 0; id < static_cast<int>(pictures.size()); ++id) {
+        engine::Button* b = engine::CreateButton("Item" + std::to_string(id), content->transform(), {0, 1}, {0, 1},
+                                                 {0, 0}, {kItemSize, kItemSize}, Art("art/toolbar/item_slot"));
+        engine::Image* icon = engine::CreateImage("Icon", b->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4},
+                                                  {kItemSize - 40, kItemSize - 40}, pictures[static_cast<std::size_t>(id)]);
+        icon->preserveAspect = true;
+        icon->raycastTarget = false;
+        engine::BindClick(b, std::string("PropsItemClickEventHandler.") + row.op + "(" + std::to_string(id) + ")",
+                          [items, h, id] { (items->*h)(id); });
+    }
+    panel->gameObject().SetActive(false);
+    return &panel->gameObject();
+}
+
+}  // namespace
+
+// The salon: the chosen character in front of the mirror, the shower head, and the screen
+// around her: the tool bar in pages, the item lists, the page buttons and the home button.
 void BuildGameplayScene() {
     AddMainCamera();
-    AddSprite("Backdrop", "art/salon/backdrop", {0, 0, 5}, -100);
-    AddSprite("ChairBack", "art/salon/chair_back", {0, 0, 4}, -40);
+    const Stage stage = BuildStage();
 
     World::Get().Create("GamePlayInputHandler")->AddComponent<GamePlayInputHandler>();
 
@@ -31,10 +248,103 @@ void BuildGameplayScene() {
     objectPool->objectTemplates = MakeFallingHairTemplates();
 
     World::Get().Create("CharacterManager")->AddComponent<CharacterManager>();
-    BuildShowerHead(nullptr);
+    Shower* shower = BuildShowerHead(nullptr);
 
-    // Desktop shortcut for picking tools until the tool bar is on screen.
-    World::Get().Create("KeyboardToolPicker")->AddComponent<KeyboardToolPicker>();
+    // The lower half of the salon takes long swipes to turn the page.
+    SceneObject* swipeObj = World::Get().Create("SwipeArea");
+    swipeObj->SetTag(SwipeHandler::kTag);
+    auto* swipeSprite = swipeObj->AddComponent<engine::SpriteRenderer>();
+    swipeSprite->sprite = Art("art/toolbar/page_dot_off");
+    swipeSprite->color = {1, 1, 1, 0};
+    auto* swipeBox = swipeObj->AddComponent<engine::BoxCollider2D>();
+    swipeBox->size = swipeSprite->sprite ? swipeSprite->sprite->size() : Vec2(1, 1);
+
+    const int characterId = GameManager::instance ? GameManager::instance->selectedCharacterID : 0;
+
+    engine::Canvas* canvas = engine::CreateCanvas("GameplayUI", 10);
+    engine::RectTransform* screen = engine::CreateStretched("Screen", canvas->transform());
+    auto* ui = screen->gameObject().AddComponent<UiGameplay>();
+    ui->shower = shower;
+    ui->photoBoothBgRenderer = stage.photoBackdrop;
+    ui->photoBooth = std::make_shared<GamesData>();
+    for (int i = 0; i < kPhotoBackdropCount; ++i) ui->photoBooth->gameData.push_back({Art(PhotoBackdropSprite(i))});
+    ui->propsEvent.assign(UiGameplay::kPropCount, nullptr);
+    ui->propsAnimator.assign(UiGameplay::kPropCount, nullptr);
+    ui->perfumeParicles = {AddBurst("PerfumeHearts", "art/effects/heart", {0, 1.6f, 0}, 14),
+                           AddBurst("PerfumeSparkles", "art/effects/sparkle", {0, 2.2f, 0}, 10)};
+    ui->hairColorParicles = {AddBurst("HairColorSparkles", "art/effects/sparkle", {0, 3.4f, 0}, 18)};
+
+    SceneObject* itemsObj = World::Get().Create("PropsItemClickEventHandler");
+    auto* items = itemsObj->AddComponent<PropsItemClickEventHandler>();
+    items->uiGameplay = ui;
+
+    // The tool bar: a strip of pages at the bottom, a row of page buttons under it.
+    engine::Image* bar = engine::CreateImage("ToolBar", screen->transform(), {0.5f, 0}, {0.5f, 0}, {0, 0},
+                                             {4000, kBarHeight}, nullptr, {1.0f, 0.93f, 0.96f, 0.94f});
+    engine::Image* viewport = engine::CreateImage("PageViewport", bar->transform(), {0.5f, 1}, {0.5f, 1}, {0, -10},
+                                                  {kPageWidth, kPropSize + 10}, nullptr, {1, 1, 1, 0});
+    engine::RectTransform* strip = engine::CreateRect("Pages", viewport->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0},
+                                                      {kPageWidth * kPageCount, kPropSize + 10});
+    auto* pagesView = viewport->gameObject().AddComponent<engine::ScrollView>();
+    pagesView->content = strip;
+    pagesView->vertical = false;
+    pagesView->inertia = false;
+    engine::Button* cameraButton = nullptr;
+    for (int p = 0; p < kPageCount; ++p) {
+        engine::RectTransform* page = engine::CreateRect("Page" + std::to_string(p), strip->transform(), {0, 0.5f},
+                                                         {0, 0.5f}, {kPageWidth * static_cast<float>(p), 0},
+                                                         {kPageWidth, kPropSize + 10});
+        for (int k = 0; k < kPropsPerPage; ++k) {
+            const int index = p * kPropsPerPage + k;
+            engine::Button* b = BuildProp(page->transform(), index, (static_cast<float>(k) - 1.0f) * 330.0f, ui);
+            if (index == UiGameplay::kCamera) cameraButton = b;
+        }
+    }
+
+    auto* pager = viewport->gameObject().AddComponent<HorizontalScrollSnapNew>();
+    pager->horizontalScrollRect = pagesView;
+    pager->uiGameplay = ui;
+    pager->selected = Art("art/toolbar/page_dot_on");
+    pager->notSelected = Art("art/toolbar/page_dot_off");
+    engine::RectTransform* dots = engine::CreateRect("PageButtons", bar->transform(), {0.5f, 0}, {0.5f, 0}, {0, 10},
+                                                     {kPageCount * kDotSize, kDotSize});
+    for (int p = 0; p < kPageCount; ++p) {
+        engine::Button* dot = engine::CreateButton("PageButton" + std::to_string(p), dots->transform(), {0, 0.5f},
+                                                   {0, 0.5f}, {kDotSize * static_cast<float>(p), 0},
+                                                   {kDotSize, kDotSize}, nullptr, {1, 1, 1, 0});
+        engine::Image* mark = engine::CreateImage("Mark", dot->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                                  {96, 96}, p == 0 ? pager->selected : pager->notSelected);
+        mark->raycastTarget = false;
+        pager->allButtonImage.push_back(mark);
+        // Off until the character has walked in.
+        dot->interactable = false;
+        ui->pageButtons.push_back(dot);
+        engine::BindClick(dot, "HorizontalScrollSnapNew.ChangePage(" + std::to_string(p) + ")",
+                          [pager, p] { pager->ChangePage(p); });
+    }
+
+    for (const ListRow& row : kLists) ui->itemScrollView.push_back(BuildItemList(screen->transform(), row, characterId, items));
+
+    engine::Button* home = engine::CreateButton("Home", screen->transform(), {0, 1}, {0, 1}, {30, -30}, {160, 160},
+                                                Art("art/toolbar/home"));
+    engine::BindClick(home, "UiGameplay.OnHomeButtonClick()", [ui] { ui->OnHomeButtonClick(); });
+
+    auto* swipe = swipeObj->AddComponent<SwipeHandler>();
+    swipe->backgroundContent = stage.background;
+    swipe->photoFrameBg = stage.photoFrame;
+    swipe->chair = stage.chair;
+    // The photo itself is taken by the photo capture, bound to this same button.
+    swipe->cameraButton = cameraButton;
+    swipe->horizontalScrollSnapNew = pager;
+    pager->swipeHandler = swipe;
+    if (cameraButton) cameraButton->interactable = false;
+
+    auto* link = World::Get().Create("ShowerPageLink")->AddComponent<ShowerPageLink>();
+    link->shower = shower;
+    link->swipeHandler = swipe;
+
+    // Desktop shortcut: the keys press the same tool-bar operations as the buttons.
+    World::Get().Create("KeyboardToolPicker")->AddComponent<KeyboardToolPicker>()->uiGameplay = ui;
 }
 
 }  // namespace tresselle
