@@ -1,17 +1,46 @@
 #include "game/photos/photo_booth_builder.h"
 
 #include "engine/core/world.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/bound_action.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_build.h"
+#include "game/photos/follow_world_bounds.h"
 #include "game/photos/screenshot_handler.h"
 
 namespace tresselle {
 
 using engine::Vec2;
+
+namespace {
+
+// A white instant-photo edge around the card's photo, wider at the bottom, with a doodle there
+// and a strip of tape on top. Flat strips, so it fits a photo of any shape.
+void BuildCardEdge(engine::Transform& card) {
+    const engine::Color paper{1.0f, 0.992f, 0.973f, 1};
+    constexpr float kSide = 30, kBottom = 130;
+    auto strip = [&](const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 size) {
+        engine::Image* img = engine::CreateImage(name, card, {0, 0}, pivot, {0, 0}, size, nullptr, paper);
+        img->rectTransform()->SetAnchors(anchorMin, anchorMax);
+        img->rectTransform()->SetAnchoredPosition({0, 0});
+        img->raycastTarget = false;
+    };
+    strip("EdgeTop", {0, 1}, {1, 1}, {0.5f, 0}, {2 * kSide, kSide});
+    strip("EdgeBottom", {0, 0}, {1, 0}, {0.5f, 1}, {2 * kSide, kBottom});
+    strip("EdgeLeft", {0, 0}, {0, 1}, {1, 0.5f}, {kSide, 0});
+    strip("EdgeRight", {1, 0}, {1, 1}, {0, 0.5f}, {kSide, 0});
+    engine::Image* doodle = engine::CreateImage("Doodle", card, {0.5f, 0}, {0.5f, 0.5f}, {0, -kBottom * 0.5f},
+                                                {420, 90}, engine::Resources::Load<engine::Sprite>("art/photos/card_doodle"));
+    doodle->raycastTarget = false;
+    engine::Image* tape = engine::CreateImage("Tape", card, {0.5f, 1}, {0.5f, 0.5f}, {0, kSide * 0.5f}, {180, 64},
+                                              engine::Resources::Load<engine::Sprite>("art/photos/card_tape"));
+    tape->raycastTarget = false;
+}
+
+}  // namespace
 
 ScreenshotHandler* BuildPhotoBooth(const PhotoBoothSetup& setup) {
     engine::World& world = engine::World::Get();
@@ -33,13 +62,7 @@ ScreenshotHandler* BuildPhotoBooth(const PhotoBoothSetup& setup) {
     const Vec2 cardSize = setup.targetSize * 0.8f;
     engine::Image* card = engine::CreateImage("CapturePhoto", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, cardSize);
     card->raycastTarget = false;
-    const Vec2 edge{cardSize.x * 36.0f / 704.0f, cardSize.y * 36.0f / 944.0f};
-    const float strip = cardSize.y * 150.0f / 944.0f;
-    engine::Image* cardEdge = engine::CreateImage("CardEdge", card->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                                                  {10, 10},
-                                                  engine::Resources::Load<engine::Sprite>("art/photos/card_edge"));
-    cardEdge->rectTransform()->Stretch(engine::Vec4(-edge.x, -strip, -edge.x, -edge.y));
-    cardEdge->raycastTarget = false;
+    BuildCardEdge(card->transform());
 
     engine::SceneObject* object = world.Create("ScreenshotHandler", &root);
     auto* handler = object->AddComponent<ScreenshotHandler>();
@@ -49,12 +72,20 @@ ScreenshotHandler* BuildPhotoBooth(const PhotoBoothSetup& setup) {
     handler->homeButton = setup.homeButton;
     handler->bgColorScrollView = setup.bgColorScrollView;
     handler->cameraButton = setup.cameraButton;
-    handler->uiGameplayPauseAllAssetsAnimation = setup.pauseAllAssetsAnimation;
+    handler->uiGameplay = setup.uiGameplay;
+    if (setup.frame) {
+        auto* follow = target->gameObject().AddComponent<FollowWorldBounds>();
+        follow->target = setup.frame;
+    }
     if (setup.cameraButton) {
         engine::Ref<ScreenshotHandler> h(handler);
-        engine::BindClick(setup.cameraButton, "ScreenshotHandler.TakeScreenshot()", [h] {
+        auto shoot = [h] {
             if (h) h->TakeScreenshot();
-        });
+        };
+        if (setup.cameraButton->GetComponent<engine::BoundAction>())
+            setup.cameraButton->onClick.Subscribe(shoot);
+        else
+            engine::BindClick(setup.cameraButton, "ScreenshotHandler.TakeScreenshot()", shoot);
     }
     world.EndBuild();
     return handler;

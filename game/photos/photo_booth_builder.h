@@ -3,19 +3,19 @@
 // the photo, an overlay canvas above the gameplay screen with the flash and the photo card, and
 // the ScreenshotHandler with its references. The gameplay scene passes what it owns (the home
 // button, the photo button, the backdrop list, the screen's pause of the item animations).
-#include <functional>
-
 #include "engine/core/math.h"
 
 namespace engine {
 class Button;
 class SceneObject;
+class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
 namespace tresselle {
 
 class ScreenshotHandler;
+class UiGameplay;
 
 struct PhotoBoothSetup {
     // Where the framed rectangle lives (a canvas or an element in one); the overlay when null.
@@ -26,12 +26,16 @@ struct PhotoBoothSetup {
     engine::SceneObject* homeButton = nullptr;
     engine::SceneObject* bgColorScrollView = nullptr;
     engine::Button* cameraButton = nullptr;
-    std::function<void()> pauseAllAssetsAnimation;
+    UiGameplay* uiGameplay = nullptr;
+    // The picture the framed rectangle covers (the photo frame); the rectangle follows it on
+    // every screen size. Without it the rectangle keeps targetPosition and targetSize.
+    engine::SpriteRenderer* frame = nullptr;
     // The overlay draws above every canvas of the salon.
     int overlaySortingOrder = 60;
 };
 
-// Also binds the photo button's click to TakeScreenshot() when a button is given.
+// Also binds the photo button's click to TakeScreenshot() when a button is given (recorded as
+// its action unless the button already records another, such as the camera prop's own).
 ScreenshotHandler* BuildPhotoBooth(const PhotoBoothSetup& setup);
 
 }  // namespace tresselle

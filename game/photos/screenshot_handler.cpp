@@ -1,5 +1,6 @@
 #include "game/photos/screenshot_handler.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/log.h"
@@ -92,13 +93,23 @@ engine::Routine ScreenshotHandler::CaptureRoutine(std::string path, std::string 
     }
     engine::Preferences::SetInt("ScreenshotNumber", number);
     engine::Preferences::SetString(ScreenShotKey(fileName), engine::NowLocalDateTimeText());
-    if (uiGameplayPauseAllAssetsAnimation) uiGameplayPauseAllAssetsAnimation();
+    if (uiGameplay) uiGameplay->PauseAllAssetsAnimation();
     ToggleObject(true);
     if (capturePhoto) {
         capturePhoto->sprite = engine::Sprite::Create(texture, {0, 0, width, height}, {0.5f, 0.5f}, 100);
+        FitCardTo(width, height);
         capturePhoto->transform().SetLocalScale(engine::Vec3(0));
     }
     ShowCard();
+}
+
+void ScreenshotHandler::FitCardTo(int width, int height) {
+    auto* rect = capturePhoto->GetComponent<engine::RectTransform>();
+    if (!rect || width <= 0 || height <= 0) return;
+    if (cardBox_.x <= 0 || cardBox_.y <= 0) cardBox_ = rect->sizeDelta();
+    // The largest size of the photo's shape inside the card's authored box.
+    const float k = std::min(cardBox_.x / static_cast<float>(width), cardBox_.y / static_cast<float>(height));
+    rect->SetSizeDelta({static_cast<float>(width) * k, static_cast<float>(height) * k});
 }
 
 void ScreenshotHandler::ShowCard() {

@@ -8,12 +8,12 @@
 // The PNG is encoded and written on a worker thread (see photo_capture.h); the number and the
 // time stamp are stored only once the file is in place, so a full disk or an unwritable folder
 // leaves the earlier photos and the preferences exactly as they were, and shows no card.
-#include <functional>
 #include <string>
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/routine/routine.h"
+#include "game/character/ui_gameplay.h"
 #include "game/input/game_play_input.h"
 
 namespace engine {
@@ -28,8 +28,7 @@ namespace tresselle {
 
 class ScreenshotHandler : public GamePlayInput {
 public:
-    // The gameplay screen's "pause every item animation" (set by the scene builder).
-    std::function<void()> uiGameplayPauseAllAssetsAnimation;
+    engine::Ref<UiGameplay> uiGameplay;
     engine::Ref<engine::SceneObject> bgColorScrollView;
     engine::Ref<engine::SceneObject> homeButton;
     engine::Ref<engine::Image> cameraFlashImage;
@@ -58,10 +57,13 @@ protected:
 private:
     engine::Routine CaptureRoutine(std::string path, std::string fileName, int number);
     void ShowCard();
+    // Gives the card the photo's shape, as large as its authored box allows.
+    void FitCardTo(int width, int height);
     // Puts the buttons back after a shot that saved nothing.
     void AbandonShot();
 
     bool busy_ = false;
+    engine::Vec2 cardBox_{0, 0};
 };
 
 }  // namespace tresselle

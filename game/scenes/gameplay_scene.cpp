@@ -23,6 +23,7 @@
 #include "game/hair/falling_hair_templates.h"
 #include "game/hair/object_pool.h"
 #include "game/input/game_play_input_handler.h"
+#include "game/photos/photo_booth_builder.h"
 #include "game/scenes/keyboard_tool_picker.h"
 #include "game/scenes/scene_helpers.h"
 #include "game/screens/horizontal_scroll_snap_new.h"
@@ -120,6 +121,7 @@ struct Stage {
     SceneObject* background = nullptr;
     SceneObject* photoFrame = nullptr;
     engine::SpriteRenderer* photoBackdrop = nullptr;
+    engine::SpriteRenderer* photoFrameArt = nullptr;
     SceneObject* chair = nullptr;
 };
 
@@ -138,7 +140,8 @@ Stage BuildStage() {
     s.photoFrame->transform().SetLocalPosition({kWorldPageWidth * (kPageCount - 1), 1.9f, -1});
     SceneObject* backdrop = AddSprite("PhotoBoothBg", PhotoBackdropSprite(0), {0, 0, 0}, -60, &s.photoFrame->transform());
     s.photoBackdrop = backdrop->GetComponent<engine::SpriteRenderer>();
-    AddSprite("PhotoFrame", "art/backdrops/photo_frame", {0, 0, -0.5f}, -55, &s.photoFrame->transform());
+    s.photoFrameArt = AddSprite("PhotoFrame", "art/backdrops/photo_frame", {0, 0, -0.5f}, -55, &s.photoFrame->transform())
+                          ->GetComponent<engine::SpriteRenderer>();
     s.chair = AddSprite("ChairBack", "art/salon/chair_back", {0, 0, 4}, -40);
     return s;
 }
@@ -338,6 +341,15 @@ void BuildGameplayScene() {
     swipe->horizontalScrollSnapNew = pager;
     pager->swipeHandler = swipe;
     if (cameraButton) cameraButton->interactable = false;
+
+    // The camera prop also takes the photo: what the frame shows, without the home button.
+    PhotoBoothSetup booth;
+    booth.homeButton = &home->gameObject();
+    booth.cameraButton = cameraButton;
+    booth.bgColorScrollView = ui->itemScrollView.size() > 9 ? ui->itemScrollView[9] : nullptr;
+    booth.uiGameplay = ui;
+    booth.frame = stage.photoFrameArt;
+    BuildPhotoBooth(booth);
 
     auto* link = World::Get().Create("ShowerPageLink")->AddComponent<ShowerPageLink>();
     link->shower = shower;

@@ -77,7 +77,6 @@ protected:
             setup.homeButton = home;
             setup.bgColorScrollView = list;
             setup.cameraButton = camera;
-            setup.pauseAllAssetsAnimation = [this] { ++pauses; };
             handler = BuildPhotoBooth(setup);
         });
         h.Step();
@@ -105,7 +104,6 @@ protected:
     engine::SceneObject* home = nullptr;
     engine::SceneObject* list = nullptr;
     engine::Button* camera = nullptr;
-    int pauses = 0;
 };
 
 }  // namespace tresselle::testing

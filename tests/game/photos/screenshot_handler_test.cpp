@@ -45,7 +45,6 @@ TEST_F(ScreenshotHandlerTest, TheFirstPhotoIsTheFramedRectanglePixelForPixelWith
     // Afterwards: home button back, the backdrop list stays hidden, the card shows the photo.
     EXPECT_TRUE(home->activeSelf());
     EXPECT_FALSE(list->activeSelf());
-    EXPECT_EQ(pauses, 1);
     ASSERT_TRUE(handler->capturePhoto->sprite);
     EXPECT_EQ(handler->capturePhoto->sprite->rect.w, 300);
     EXPECT_EQ(handler->capturePhoto->sprite->rect.h, 400);
