@@ -14,7 +14,7 @@ struct Options {
     int frames = -1;      // headless: frames to run (default 120 without a replay)
     double dt = 1.0 / 60.0;
     std::optional<std::uint64_t> seed;
-    bool log = true;
+    bool log = false;  // the diagnostic log (on by default only in the development build)
     bool mute = false;
     int scene = 0;
     int character = -1;

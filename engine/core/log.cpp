@@ -4,7 +4,9 @@
 
 namespace engine {
 namespace {
-bool g_enabled = true;
+// Off until asked for: the log is for developers, and a player starting the game from a terminal
+// should see only what they must act on (the executable prints those lines itself).
+bool g_enabled = false;
 Log::Sink g_sink;
 }  // namespace
 

@@ -18,7 +18,7 @@ public:
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
     static void Write(LogLevel level, std::string_view line);
 
-    // When off, nothing is written and the capture hook sees nothing either.
+    // When off (the default), nothing is written and the capture hook sees nothing either.
     static void SetEnabled(bool on);
     static bool Enabled();
 

@@ -54,7 +54,7 @@ SceneHarness::~SceneHarness() {
     if (startedAudio_) AudioEngine::Shutdown();
     Preferences::Close();
     Log::SetSink({});
-    Log::SetEnabled(true);
+    Log::SetEnabled(false);  // the engine's default
     if (!keepDataDir_) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);

@@ -33,10 +33,13 @@ protected:
         engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
             if (level == engine::LogLevel::Error) errors_.emplace_back(line);
         });
+        // The log is off by default; these tests read what it says.
+        engine::Log::SetEnabled(true);
     }
     void TearDown() override {
         engine::SetLinkOpenerForTesting({});
         engine::Log::SetSink({});
+        engine::Log::SetEnabled(false);
     }
 
     std::vector<std::string> opened_;

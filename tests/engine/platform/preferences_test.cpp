@@ -32,11 +32,14 @@ protected:
         engine::Log::SetSink([this](engine::LogLevel level, std::string_view line) {
             lines_.push_back({level, std::string(line)});
         });
+        // The log is off by default; these tests read what it says.
+        engine::Log::SetEnabled(true);
     }
     void TearDown() override {
         Preferences::Close();
         engine::SetBeforeRenameHookForTesting(nullptr);
         engine::Log::SetSink({});
+        engine::Log::SetEnabled(false);
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
