@@ -99,6 +99,10 @@ int main(int argc, char** argv) {
     AudioEngine::Init(opt.mute || opt.headless);
 
     tresselle::Config().debugLog = opt.log;
+    // The configuration file in D, then the command line over it.
+    tresselle::LoadAdsConfigFile(DataDirectory::Path() + "/config.json", tresselle::Config().ads);
+    if (!opt.ads.empty()) tresselle::Config().ads.backend = opt.ads;
+    if (!opt.promotionUrl.empty()) tresselle::Config().ads.promotionUrl = opt.promotionUrl;
     tresselle::RegisterGameScenes();
     tresselle::app::RegisterCheckScenes();
     if (!SceneManager::HasScene(opt.scene)) {

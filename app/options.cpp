@@ -87,6 +87,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--character", character, "With --scene 2: the character to style");
     cli.add_option("--replay", o.replayFile, "Play this replay script headless (see docs/replay.md)");
     cli.add_option("--screenshot-dir", o.screenshotDir, "Where replay screenshots go");
+    cli.add_option("--ads", o.ads, "Ad network: off (never fills) or test (labelled test ads)")
+        ->check(CLI::IsMember({"off", "test"}));
+    cli.add_option("--promotion-url", o.promotionUrl, "Folder address of the promotion server");
     cli.add_option("--inspect", o.inspectFile, "Print a save file as readable JSON and exit");
     try {
         cli.parse(argc, argv);

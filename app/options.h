@@ -21,6 +21,8 @@ struct Options {
     std::string replayFile;
     std::string screenshotDir;
     std::string inspectFile;
+    std::string ads;           // empty: as the configuration file says (default "off")
+    std::string promotionUrl;  // empty: as the configuration file says (default: none)
 };
 
 // Parses argv; on --help or a bad option prints and returns the exit code to use.

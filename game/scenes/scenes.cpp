@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
+#include "game/ads/ad_manager_builder.h"
 #include "game/audio/audio_manager_builder.h"
 #include "game/content/character_content.h"
 #include "game/core/game_manager.h"
@@ -18,6 +19,7 @@ void CreatePersistentManagers() {
     engine::SceneObject* gm = engine::World::Get().Create("GameManager");
     gm->AddComponent<GameManager>()->_isDebugEnabled = Config().debugLog;
     CreateAudioManager();
+    CreateAdManager(Config().ads);
 }
 
 void RegisterGameScenes() {

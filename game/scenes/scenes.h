@@ -1,6 +1,7 @@
 #pragma once
 // The game's scenes by build index: 0 loading, 1 "MainMenu", 2 gameplay. Each is built in code.
 #include "engine/core/scene_object.h"
+#include "game/ads/ads_config.h"
 
 namespace tresselle {
 
@@ -11,13 +12,14 @@ inline constexpr int kGameplayScene = 2;
 // Start-up choices that scene builders set on the objects they create.
 struct GameConfig {
     bool debugLog = true;  // GameManager._isDebugEnabled
+    AdsConfig ads;         // ad network, ad units, promotion server
 };
 GameConfig& Config();
 
 // Registers every scene and the content the scenes use; safe to call more than once.
 void RegisterGameScenes();
 
-// The managers that live for the whole run (game manager, audio manager). The first scene
+// The managers that live for the whole run (game manager, audio manager, ad manager). The first scene
 // creates them; a copy made when a scene is loaded again destroys itself. The development entry
 // into the salon calls this before loading the salon.
 void CreatePersistentManagers();

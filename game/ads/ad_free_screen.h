@@ -1,0 +1,23 @@
+#pragma once
+// AdFreeScreen: a marker for screens that no advertisement may ever cover (the grown-ups' gate).
+// While any enabled marker sits on an active object, the ad manager shows no interstitial and
+// the network draws nothing, not even the banner.
+#include "engine/core/component.h"
+
+namespace tresselle {
+
+class AdFreeScreen : public engine::Component {
+public:
+    // How many markers are active and enabled now.
+    static int openCount() { return openCount_; }
+    static bool anyOpen() { return openCount_ > 0; }
+
+protected:
+    void OnEnable() override { ++openCount_; }
+    void OnDisable() override { --openCount_; }
+
+private:
+    static inline int openCount_ = 0;
+};
+
+}  // namespace tresselle

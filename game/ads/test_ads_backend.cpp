@@ -1,0 +1,311 @@
+#include "game/ads/test_ads_backend.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/world.h"
+#include "engine/platform/preferences.h"
+#include "engine/scene/resources.h"
+#include "engine/ui/bound_action.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_build.h"
+
+namespace tresselle {
+namespace {
+
+namespace ads = engine::ads;
+using engine::Color;
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vec2;
+
+// Above every screen of the game: the banner, then the interstitial, then the consent form.
+constexpr int kBannerOrder = 900;
+constexpr int kInterstitialOrder = 950;
+constexpr int kConsentOrder = 960;
+constexpr float kBannerHeight = 150;  // reference units: a phone banner of 50 points
+constexpr double kMaxCloseButtonSeconds = 5.0;
+
+engine::SpritePtr Art(const char* name) {
+    return engine::Resources::Load<engine::Sprite>(std::string("art/ads/") + name);
+}
+
+engine::Canvas* OverlayCanvas(const char* name, int order) {
+    engine::World::Get().BeginBuild();
+    engine::Canvas* canvas = engine::CreateCanvas(name, order);
+    engine::World::Get().DontDestroyOnLoad(&canvas->gameObject());
+    return canvas;
+}
+
+void DestroyIfAlive(Ref<SceneObject>& object) {
+    if (object) engine::Destroy(object.get());
+    object.Reset();
+}
+
+engine::Label* Text(engine::Transform& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
+                    const std::string& text, float fontSize, Color color, bool bold = false) {
+    engine::Label* label = engine::CreateLabel(name, parent, anchor, {0.5f, 0.5f}, position, size, text, fontSize);
+    label->color = color;
+    label->bold = bold;
+    label->wrap = true;
+    label->raycastTarget = false;
+    return label;
+}
+
+const Color kInk{0.22f, 0.18f, 0.36f, 1};
+
+class TestBackend;
+
+class TestBanner : public ads::BannerView {
+public:
+    TestBanner(TestBackend& network, std::string unit) : network_(network), unit_(std::move(unit)) {}
+    ~TestBanner() override;
+    void LoadAd(const ads::AdRequest& request) override;
+    void Show() override {
+        shown_ = true;
+        Refresh();
+    }
+    void Hide() override {
+        shown_ = false;
+        Refresh();
+    }
+    void Destroy() override {
+        destroyed_ = true;
+        DestroyIfAlive(view_);
+    }
+    bool visible() const override;
+    void Refresh();
+
+private:
+    void Build();
+    TestBackend& network_;
+    std::string unit_;
+    bool loaded_ = false, shown_ = false, destroyed_ = false;
+    Ref<SceneObject> view_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+class TestInterstitial : public ads::InterstitialAd {
+public:
+    TestInterstitial(TestBackend& network, std::string unit) : network_(network), unit_(std::move(unit)) {}
+    bool CanShowAd() const override { return !shown_ && !destroyed_; }
+    void Show() override;
+    void Destroy() override { destroyed_ = true; }
+    std::string GetResponseInfo() const override { return "test network, unit " + unit_ + ", child-directed"; }
+
+private:
+    TestBackend& network_;
+    std::string unit_;
+    bool shown_ = false, destroyed_ = false;
+};
+
+class TestBackend : public ads::AdsBackend {
+public:
+    explicit TestBackend(TestAdsOptions options) : options_(std::move(options)) {
+        options_.closeButtonSeconds = std::clamp(options_.closeButtonSeconds, 0.0, kMaxCloseButtonSeconds);
+    }
+    ~TestBackend() override {
+        DestroyIfAlive(interstitialView_);
+        DestroyIfAlive(consentView_);
+    }
+
+    std::string name() const override { return "test"; }
+
+    void UpdateConsentInfo(std::function<void(ads::AdError)> done) override {
+        After([this, done] {
+            if (options_.failConsentUpdate) done(std::string("test network: consent information could not be updated"));
+            else done(std::nullopt);
+        });
+    }
+
+    void LoadAndShowConsentFormIfRequired(std::function<void(ads::AdError)> dismissed) override {
+        After([this, dismissed] {
+            if (options_.failConsentForm) {
+                dismissed(std::string("test network: the consent form could not be loaded"));
+                return;
+            }
+            if (engine::Preferences::GetInt(options_.consentKey, kTestConsentUnknown) != kTestConsentUnknown) {
+                dismissed(std::nullopt);
+                return;
+            }
+            ShowConsentForm(dismissed);
+        });
+    }
+
+    bool CanRequestAds() const override {
+        return engine::Preferences::GetInt(options_.consentKey, kTestConsentUnknown) == kTestConsentGiven;
+    }
+
+    void Initialize(std::function<void()> done) override { After(std::move(done)); }
+
+    std::unique_ptr<ads::BannerView> CreateBanner(const std::string& unitId, ads::BannerSize,
+                                                  ads::BannerPosition) override {
+        auto banner = std::make_unique<TestBanner>(*this, unitId);
+        banner->adUnitId = unitId;
+        return banner;
+    }
+
+    void LoadInterstitial(const std::string& unitId, const ads::AdRequest& request,
+                          ads::InterstitialLoaded done) override {
+        requests_.push_back(request);
+        After([this, unitId, done] {
+            if (options_.failLoads) done(nullptr, std::string("no fill (the test network was told to fail)"));
+            else done(std::make_shared<TestInterstitial>(*this, unitId), std::nullopt);
+        });
+    }
+
+    void LoadRewarded(const std::string&, const ads::AdRequest& request, ads::RewardedLoaded done) override {
+        // The game never shows rewarded videos; the test network has none to give.
+        requests_.push_back(request);
+        After([done] { done(nullptr, std::string("no fill")); });
+    }
+
+    void Tick(double dt) override { calls_.Advance(dt); }
+    bool fullScreenShowing() const override { return static_cast<bool>(interstitialView_) || static_cast<bool>(consentView_); }
+    void SetSuppressed(bool suppressed) override {
+        suppressed_ = suppressed;
+        for (TestBanner* b : banners_) b->Refresh();
+    }
+
+    bool suppressed() const { return suppressed_; }
+    bool failLoads() const { return options_.failLoads; }
+    void After(std::function<void()> call) { calls_.After(options_.answerSeconds, std::move(call)); }
+    void AfterSeconds(double s, std::function<void()> call) { calls_.After(s, std::move(call)); }
+    void RecordRequest(const ads::AdRequest& r) { requests_.push_back(r); }
+    void Add(TestBanner* b) { banners_.push_back(b); }
+    void Remove(TestBanner* b) { std::erase(banners_, b); }
+
+    void PresentInterstitial(const std::string& unit);
+
+private:
+    void ShowConsentForm(std::function<void(ads::AdError)> dismissed);
+
+    TestAdsOptions options_;
+    ads::DeferredCalls calls_;
+    bool suppressed_ = false;
+    std::vector<TestBanner*> banners_;
+    Ref<SceneObject> interstitialView_;
+    Ref<SceneObject> consentView_;
+};
+
+TestBanner::~TestBanner() {
+    network_.Remove(this);
+    DestroyIfAlive(view_);
+}
+
+void TestBanner::LoadAd(const ads::AdRequest& request) {
+    network_.RecordRequest(request);
+    network_.Remove(this);
+    network_.Add(this);
+    network_.After([this, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.expired() || destroyed_) return;
+        if (network_.failLoads()) {
+            if (OnBannerAdLoadFailed) OnBannerAdLoadFailed("no fill (the test network was told to fail)");
+            return;
+        }
+        loaded_ = true;
+        if (OnBannerAdLoaded) OnBannerAdLoaded();
+        Refresh();
+    });
+}
+
+bool TestBanner::visible() const { return loaded_ && shown_ && !destroyed_ && !network_.suppressed(); }
+
+void TestBanner::Refresh() {
+    if (destroyed_) return;
+    if (!view_ && loaded_) Build();
+    if (view_) view_->SetActive(visible());
+}
+
+void TestBanner::Build() {
+    engine::Canvas* canvas = OverlayCanvas("TestAdBanner", kBannerOrder);
+    engine::Image* strip = engine::CreateImage("Banner", canvas->transform(), {0.5f, 0}, {0.5f, 0}, {0, 0},
+                                               {1080, kBannerHeight}, Art("test_banner"));
+    auto* rt = strip->rectTransform();
+    rt->SetAnchors({0, 0}, {1, 0});
+    rt->SetSizeDelta({0, kBannerHeight});
+    Text(strip->transform(), "Label", {0.5f, 0.5f}, {60, 0}, {760, 120}, "Test advert: a banner from the test network",
+         40, kInk, true);
+    engine::World::Get().EndBuild();
+    view_ = &canvas->gameObject();
+}
+
+void TestInterstitial::Show() {
+    if (!CanShowAd()) return;
+    shown_ = true;
+    network_.PresentInterstitial(unit_);
+}
+
+void TestBackend::PresentInterstitial(const std::string& unit) {
+    DestroyIfAlive(interstitialView_);
+    engine::Canvas* canvas = OverlayCanvas("TestAdInterstitial", kInterstitialOrder);
+    engine::Transform& root = canvas->transform();
+    // The backdrop takes every press, so nothing under the advert reacts while it is up.
+    engine::Image* back = engine::CreateImage("Backdrop", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, 1920},
+                                              nullptr, Color(0.96f, 0.93f, 1.0f, 1));
+    back->rectTransform()->Stretch();
+    engine::CreateImage("Art", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 1200}, Art("test_interstitial"))
+        ->raycastTarget = false;
+    Text(root, "Title", {0.5f, 1}, {0, -260}, {940, 160}, "TEST ADVERTISEMENT", 84, kInk, true);
+    Text(root, "Note", {0.5f, 0}, {0, 300}, {940, 200},
+         "From the test ad network (" + unit + "). Nothing is for sale here.", 44, kInk);
+    engine::Button* close = engine::CreateButton("Close", root, {1, 1}, {1, 1}, {-40, -40}, {170, 170},
+                                                 Art("test_close"));
+    Ref<SceneObject> view = &canvas->gameObject();
+    engine::BindClick(close, kTestAdCloseAction, [view]() mutable { DestroyIfAlive(view); });
+    close->gameObject().SetActive(false);
+    engine::World::Get().EndBuild();
+    interstitialView_ = view;
+    // The close button comes after a short wait, as a real network's does (never over 5 s).
+    Ref<SceneObject> closeObject = &close->gameObject();
+    AfterSeconds(options_.closeButtonSeconds, [closeObject] {
+        if (closeObject) closeObject->SetActive(true);
+    });
+}
+
+void TestBackend::ShowConsentForm(std::function<void(ads::AdError)> dismissed) {
+    DestroyIfAlive(consentView_);
+    engine::Canvas* canvas = OverlayCanvas("TestAdConsent", kConsentOrder);
+    engine::Transform& root = canvas->transform();
+    engine::Image* dim = engine::CreateImage("Dim", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, nullptr,
+                                             Color(0.1f, 0.08f, 0.2f, 0.6f));
+    dim->rectTransform()->Stretch();
+    engine::Image* panel = engine::CreateImage("Panel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {920, 900},
+                                               Art("test_panel"));
+    engine::Transform& p = panel->transform();
+    Text(p, "Title", {0.5f, 1}, {0, -130}, {800, 120}, "Test ad network", 64, kInk, true);
+    Text(p, "Question", {0.5f, 0.5f}, {0, 60}, {800, 340},
+         "For grown-ups: may this game show test adverts? They are never personalised and never "
+         "track your child.",
+         42, kInk);
+    engine::Button* yes = engine::CreateButton("Yes", p, {0.5f, 0}, {0.5f, 0}, {-200, 70}, {340, 150},
+                                               Art("test_button_yes"));
+    Text(yes->transform(), "Label", {0.5f, 0.5f}, {0, 0}, {300, 120}, "Yes", 56, Color(1, 1, 1, 1), true);
+    engine::Button* no = engine::CreateButton("No", p, {0.5f, 0}, {0.5f, 0}, {200, 70}, {340, 150},
+                                              Art("test_button_no"));
+    Text(no->transform(), "Label", {0.5f, 0.5f}, {0, 0}, {300, 120}, "No", 56, Color(1, 1, 1, 1), true);
+    Ref<SceneObject> view = &canvas->gameObject();
+    const std::string key = options_.consentKey;
+    auto answer = [view, key, dismissed](int value) mutable {
+        if (!view) return;  // a second tap in the same frame
+        engine::Preferences::SetInt(key, value);
+        DestroyIfAlive(view);
+        dismissed(std::nullopt);
+    };
+    engine::BindClick(yes, kTestConsentYesAction, [answer]() mutable { answer(kTestConsentGiven); });
+    engine::BindClick(no, kTestConsentNoAction, [answer]() mutable { answer(kTestConsentRefused); });
+    engine::World::Get().EndBuild();
+    consentView_ = view;
+}
+
+}  // namespace
+
+std::unique_ptr<ads::AdsBackend> MakeTestAdsBackend(TestAdsOptions options) {
+    return std::make_unique<TestBackend>(std::move(options));
+}
+
+}  // namespace tresselle
