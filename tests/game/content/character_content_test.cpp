@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/character/character_controller.h"
 #include "game/character/character_manager.h"
 #include "game/content/character_content.h"
+#include "game/content/character_description.h"
 #include "game/core/game_manager.h"
 #include "game/hair/hair.h"
 #include "game/hair/hair_animation.h"
@@ -25,7 +27,8 @@ namespace {
 using engine::Resources;
 using engine::Vec3;
 
-constexpr int kStrands = 49;
+// Every character the game ships; each must pass every scene test below.
+const std::vector<int> kCharacterIds = {0};
 
 void ExpectNear(Vec3 a, Vec3 b, float tol, const std::string& what) {
     EXPECT_NEAR(a.x, b.x, tol) << what;
@@ -33,14 +36,20 @@ void ExpectNear(Vec3 a, Vec3 b, float tol, const std::string& what) {
     EXPECT_NEAR(a.z, b.z, tol) << what;
 }
 
-// The salon as the gameplay scene sets it up for character 0, with the real template.
-class CharacterZero : public ::testing::Test {
+// The salon as the gameplay scene sets it up for one character, with her real template.
+class CharacterScene : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         RegisterCharacterContent();
-        builtIn = Resources::Load<CharacterDataHolder>("CharacterData/Character_0");
+        description = LoadCharacterDescription(id());
+        ASSERT_TRUE(description);
+        builtIn = Resources::Load<CharacterDataHolder>("CharacterData/Character_" + std::to_string(id()));
         ASSERT_TRUE(builtIn);
     }
+
+    int id() const { return GetParam(); }
+    // Her strand count as her hair layout gives it.
+    int StrandCount() const { return static_cast<int>(description->strands.size()); }
 
     // `record` is the current record; by default the built-in one, as for a first visit.
     void Visit(std::shared_ptr<CharacterDataHolder> record = nullptr) {
@@ -48,7 +57,7 @@ protected:
             engine::World::Get().Create("input")->AddComponent<GamePlayInputHandler>();
             manager = engine::World::Get().Create("GameManager")->AddComponent<GameManager>();
             manager->_isDebugEnabled = true;
-            manager->selectedCharacterID = 0;
+            manager->selectedCharacterID = id();
             manager->SetCurrentCharacterData(record ? record : builtIn);
             engine::World::Get().Create("Main Camera")->AddComponent<engine::Camera>();
             tools = engine::World::Get().Create("HairController")->AddComponent<HairController>();
@@ -65,6 +74,7 @@ protected:
     Hair* Strand(int k) const { return hair->GetChild(k)->gameObject().GetComponent<Hair>(); }
 
     engine::testing::SceneHarness h;
+    std::shared_ptr<const CharacterDescription> description;
     std::shared_ptr<CharacterDataHolder> builtIn;
     GameManager* manager = nullptr;
     HairController* tools = nullptr;
@@ -73,7 +83,7 @@ protected:
     engine::Transform* hair = nullptr;
 };
 
-TEST_F(CharacterZero, TemplateFillsEveryReferenceOfTheController) {
+TEST_P(CharacterScene, TemplateFillsEveryReferenceOfTheController) {
     Visit();
     ASSERT_EQ(stage->transform().childCount(), 1);
     engine::Transform& frame = *stage->transform().GetChild(0);
@@ -83,8 +93,8 @@ TEST_F(CharacterZero, TemplateFillsEveryReferenceOfTheController) {
 
     EXPECT_EQ(MainCharacter::_Instance, c);
     EXPECT_TRUE(c->callInLateUpdates);
-    EXPECT_EQ(c->chatacterId, 0);
-    EXPECT_FLOAT_EQ(c->DefaultHairHeight, 1.96f);
+    EXPECT_EQ(c->chatacterId, description->chatacterId);
+    EXPECT_FLOAT_EQ(c->DefaultHairHeight, description->DefaultHairHeight);
     for (engine::SpriteRenderer* r :
          {c->eyeShadowRenderer, c->roseMakeUpRenderer, c->eyeLashRenderer, c->eyeBrowLeftRenderer,
           c->eyeBrowRightRenderer, c->hatFrontRenderer, c->hatBackRenderer, c->nakelaceRenderer, c->sunglassRenderer,
@@ -121,7 +131,7 @@ TEST_F(CharacterZero, TemplateFillsEveryReferenceOfTheController) {
     }
 }
 
-TEST_F(CharacterZero, EveryItemTableHasAtLeastThreeLoadedEntries) {
+TEST_P(CharacterScene, EveryItemTableHasAtLeastThreeLoadedEntries) {
     Visit();
     std::vector<std::pair<std::string, std::shared_ptr<GamesData>>> tables = {
         {"dressTop", c->dressComponentsData.at(0)}, {"dressSkirt", c->dressComponentsData.at(1)},
@@ -134,24 +144,24 @@ TEST_F(CharacterZero, EveryItemTableHasAtLeastThreeLoadedEntries) {
         EXPECT_GE(t->gameData.size(), 3u) << name;
         for (const auto& d : t->gameData) EXPECT_NE(d.sprite, nullptr) << name;
         // The same shared table the item buttons load by path.
-        EXPECT_EQ(t, Resources::Load<GamesData>(ItemTablePath(0, name))) << name;
+        EXPECT_EQ(t, Resources::Load<GamesData>(ItemTablePath(id(), name))) << name;
     }
     for (const auto& t : {c->eyeShadow, c->roseMakeUp}) {
         ASSERT_NE(t, nullptr);
         EXPECT_GE(t->gameColorData.size(), 3u);
     }
-    const auto hatIcons = Resources::Load<GamesData>(ItemTablePath(0, "icons/hat"));
+    const auto hatIcons = Resources::Load<GamesData>(ItemTablePath(id(), "icons/hat"));
     ASSERT_NE(hatIcons, nullptr);
     EXPECT_EQ(hatIcons->gameData.size(), c->hatFront->gameData.size());
     // Her own outfit is dress 0.
     EXPECT_EQ(c->dressComponentsRenderer[0]->sprite, c->dressComponentsData[0]->gameData[c->chatacterId].sprite);
 }
 
-TEST_F(CharacterZero, StrandsHangUnderTheHairContainerInHairIdOrder) {
+TEST_P(CharacterScene, StrandsHangUnderTheHairContainerInHairIdOrder) {
     Visit();
-    ASSERT_EQ(hair->childCount(), kStrands);
-    ASSERT_EQ(static_cast<int>(tools->AllHair.size()), kStrands);
-    for (int k = 0; k < kStrands; ++k) {
+    ASSERT_EQ(hair->childCount(), StrandCount());
+    ASSERT_EQ(static_cast<int>(tools->AllHair.size()), StrandCount());
+    for (int k = 0; k < StrandCount(); ++k) {
         Hair* strand = Strand(k);
         ASSERT_NE(strand, nullptr) << k;
         EXPECT_EQ(strand->hairId, k);
@@ -160,27 +170,31 @@ TEST_F(CharacterZero, StrandsHangUnderTheHairContainerInHairIdOrder) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->sprite, strand->hairOrientationType == HairOrientationType::Flip ? c->hairComponents()->defaultRotateHair
                                                                                       : c->hairComponents()->defaultHair);
-        EXPECT_EQ(r->color, engine::Color(0.66f, 0.38f, 0.22f, 1.0f));
+        EXPECT_EQ(r->color, description->hairColor);
         EXPECT_NE(strand->gameObject().GetComponent<HairAnimation>(), nullptr);
     }
-    // Spot checks against hair.json: strand 1 is a flipped back strand, 0 an unflipped one.
-    EXPECT_EQ(Strand(0)->hairOrientationType, HairOrientationType::None);
-    EXPECT_EQ(Strand(1)->hairOrientationType, HairOrientationType::Flip);
-    EXPECT_EQ(Strand(1)->gameObject().GetComponent<HairAnimation>()->hairLayer, HairAnimation::HairLayer::BackLayer);
-    EXPECT_EQ(Strand(1)->gameObject().GetComponent<engine::SpriteRenderer>()->sortingOrder, -9);
-    ExpectNear(Strand(1)->transform().localScale(), {1.45f, 1.42f, 1.0f}, 1e-6f, "strand 1 scale");
-    EXPECT_NEAR(Strand(1)->transform().localEulerAngles().z, 189.8f, 1e-3f);
+    // Every strand stands where her hair layout puts it.
+    for (int k = 0; k < StrandCount(); ++k) {
+        const StrandLayout& want = description->strands[static_cast<std::size_t>(k)];
+        const std::string at = "strand " + std::to_string(k);
+        Hair* strand = Strand(k);
+        EXPECT_EQ(strand->hairOrientationType, want.orientation) << at;
+        EXPECT_EQ(strand->gameObject().GetComponent<engine::SpriteRenderer>()->sortingOrder, want.sortingOrder) << at;
+        ExpectNear(strand->transform().localScale(), {want.width, want.length, 1.0f}, 1e-6f, at + " scale");
+        const float turn = engine::WrapDegrees(strand->transform().localEulerAngles().z - want.angle);
+        EXPECT_NEAR(std::min(turn, 360.0f - turn), 0.0f, 1e-3f) << at;
+    }
 }
 
-TEST_F(CharacterZero, BuiltInRecordHoldsWhatEveryFreshStrandSaves) {
+TEST_P(CharacterScene, BuiltInRecordHoldsWhatEveryFreshStrandSaves) {
     const CharacterData before = builtIn->characterData;
-    ASSERT_EQ(static_cast<int>(before.hairDatas.size()), kStrands);
+    ASSERT_EQ(static_cast<int>(before.hairDatas.size()), StrandCount());
     EXPECT_FALSE(before.isCharacterDataUpdate);
     Visit();
     // On a fresh look every strand has now written itself into its entry.
     const auto& after = builtIn->characterData.hairDatas;
-    ASSERT_EQ(static_cast<int>(after.size()), kStrands);
-    for (int k = 0; k < kStrands; ++k) {
+    ASSERT_EQ(static_cast<int>(after.size()), StrandCount());
+    for (int k = 0; k < StrandCount(); ++k) {
         const HairData& want = before.hairDatas[k];
         const HairData& got = after[k];
         const std::string at = "strand " + std::to_string(k);
@@ -196,11 +210,12 @@ TEST_F(CharacterZero, BuiltInRecordHoldsWhatEveryFreshStrandSaves) {
         EXPECT_EQ(got.hairOrderLayer, want.hairOrderLayer) << at;
         EXPECT_FLOAT_EQ(got.yScale, want.yScale) << at;
     }
-    // Strand 42 sits 0.042 deeper than its layout position: the depth offset is in the record too.
-    EXPECT_NEAR(before.hairDatas[42].hairPosition.z, 0.042f, 1e-6f);
+    // Strand k sits k / 1000 deeper than its layout position: the depth offset is in the record too.
+    const int last = StrandCount() - 1;
+    EXPECT_NEAR(before.hairDatas[last].hairPosition.z, static_cast<float>(last) / 1000.0f, 1e-6f);
 }
 
-TEST_F(CharacterZero, StartsOffStageAndWalksOntoHerMark) {
+TEST_P(CharacterScene, StartsOffStageAndWalksOntoHerMark) {
     Visit();
     // Two frames in: still off stage at the layout's start, the first leg only just begun.
     EXPECT_LT(c->transform().position().x, -4.6f);
@@ -212,7 +227,7 @@ TEST_F(CharacterZero, StartsOffStageAndWalksOntoHerMark) {
     EXPECT_TRUE(h.StepUntil([&] { return c->characterAnimator->IsInState("idle_1"); }, 3.0));
 }
 
-TEST_F(CharacterZero, ReactionTriggersAllReturnToIdle) {
+TEST_P(CharacterScene, ReactionTriggersAllReturnToIdle) {
     Visit();
     h.Advance(2.5);
     for (const char* trigger : {"Idle2", "Claping", "WaveLeftHand", "WaveRightHand", "Surprise", "PageSwap", "Entry",
@@ -226,7 +241,7 @@ TEST_F(CharacterZero, ReactionTriggersAllReturnToIdle) {
     for (const auto& line : h.logLines()) EXPECT_EQ(line.find("ANIM:"), std::string::npos) << line;
 }
 
-TEST_F(CharacterZero, SavedLookComesBackOnTheNextVisit) {
+TEST_P(CharacterScene, SavedLookComesBackOnTheNextVisit) {
     auto saved = std::make_shared<CharacterDataHolder>(*builtIn);
     CharacterData& r = saved->characterData;
     r.isCharacterDataUpdate = true;
@@ -250,20 +265,20 @@ TEST_F(CharacterZero, SavedLookComesBackOnTheNextVisit) {
     EXPECT_TRUE(saved->characterData.isHatIdUpdate);
 }
 
-TEST_F(CharacterZero, EachVisitBuildsAFreshCharacter) {
+TEST_P(CharacterScene, EachVisitBuildsAFreshCharacter) {
     Visit();
     engine::Destroy(&stage->transform().GetChild(0)->gameObject());
     h.Step();
     EXPECT_EQ(MainCharacter::_Instance, nullptr);
-    const auto t = Resources::Load<engine::Template>("GameplayCharacter/0");
+    const auto t = Resources::Load<engine::Template>("GameplayCharacter/" + std::to_string(id()));
     ASSERT_NE(t, nullptr);
     engine::World::Get().Instantiate(*t, &stage->transform());
     h.Step(2);
     ASSERT_NE(manager->characterController.get(), nullptr);
-    EXPECT_EQ(manager->characterController->transform().Find("Head/Hair")->childCount(), kStrands);
+    EXPECT_EQ(manager->characterController->transform().Find("Head/Hair")->childCount(), StrandCount());
 }
 
-TEST_F(CharacterZero, ShampooOnHerHeadShowsTheClosedEyesUntilRelease) {
+TEST_P(CharacterScene, ShampooOnHerHeadShowsTheClosedEyesUntilRelease) {
     Visit();
     h.Advance(2.5);
     engine::SceneObject& closed = c->transform().Find("Head/Eyes/EyesClosed")->gameObject();
@@ -281,7 +296,7 @@ TEST_F(CharacterZero, ShampooOnHerHeadShowsTheClosedEyesUntilRelease) {
     EXPECT_TRUE(c->characterAnimator->enabled());
 }
 
-TEST_F(CharacterZero, PhotoPagesReframeHerFrame) {
+TEST_P(CharacterScene, PhotoPagesReframeHerFrame) {
     Visit();
     h.Advance(2.5);
     engine::Transform& frame = *c->transform().parent();
@@ -297,6 +312,13 @@ TEST_F(CharacterZero, PhotoPagesReframeHerFrame) {
     ExpectNear(frame.localScale(), Vec3(0.1f), 1e-5f, "reset");
     EXPECT_NEAR(c->transform().position().y, 0.0f, 1e-4f);
 }
+
+TEST(CharacterIds, EveryCharacterUnderTheAssetsIsInTheSceneTable) {
+    EXPECT_EQ(DescribedCharacterIds(), kCharacterIds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, CharacterScene, ::testing::ValuesIn(kCharacterIds),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Character" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace tresselle

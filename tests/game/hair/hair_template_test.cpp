@@ -8,12 +8,17 @@
 #include "game/character/character_controller.h"
 #include "game/character/character_manager.h"
 #include "game/content/character_content.h"
+#include "game/content/character_description.h"
 #include "hair_fixture.h"
 
 namespace tresselle::testing {
 namespace {
 
-constexpr int kStrands = 49;
+// Her strand count as her hair layout gives it.
+int StrandCount() {
+    const auto d = LoadCharacterDescription(0);
+    return d ? static_cast<int>(d->strands.size()) : -1;
+}
 
 // World euler z of a strand rooted at `root` pointing straight away from `finger`.
 float AwayFrom(Vec3 root, Vec3 finger) {
@@ -46,7 +51,7 @@ protected:
         ASSERT_NE(c, nullptr);
         hair = c->transform().Find("Head/Hair");
         ASSERT_NE(hair, nullptr);
-        ASSERT_EQ(hair->childCount(), kStrands);
+        ASSERT_EQ(hair->childCount(), StrandCount());
     }
 
     Hair* Strand(int k) const { return hair->GetChild(k)->gameObject().GetComponent<Hair>(); }
@@ -62,8 +67,8 @@ protected:
 };
 
 TEST_F(RealCharacterHair, EveryStrandSetsItselfUpFromTheTemplate) {
-    ASSERT_EQ(tools->AllHair.size(), static_cast<std::size_t>(kStrands));
-    for (int k = 0; k < kStrands; ++k) {
+    ASSERT_EQ(tools->AllHair.size(), static_cast<std::size_t>(StrandCount()));
+    for (int k = 0; k < StrandCount(); ++k) {
         Hair* s = Strand(k);
         ASSERT_NE(s, nullptr) << k;
         EXPECT_EQ(tools->AllHair[static_cast<std::size_t>(k)], s);
@@ -121,7 +126,7 @@ TEST_F(RealCharacterHair, ScissorsAcrossTheHairCutStrandsAndEveryPieceFallsAway)
     tools->SetCurrentTool(Tool::Scissor);
     h.DragWorld({-2.5f, 1.6f}, {2.5f, 1.6f}, 0.5);
     std::set<int> cut;
-    for (int k = 0; k < kStrands; ++k)
+    for (int k = 0; k < StrandCount(); ++k)
         if (!Strand(k)->canCutHair) cut.insert(k);  // still locked from this stroke
     EXPECT_FALSE(cut.empty());
     EXPECT_EQ(tools->currentHairPieceCount, static_cast<int>(cut.size()));

@@ -18,7 +18,7 @@ namespace {
 
 using Tool = HairController::Tool;
 
-// The salon with the real first character, her 49 strands, the real bubbles and the shower head.
+// The salon with the real first character, all her strands, the real bubbles and the shower head.
 class ShampooOnStrands : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,7 +44,7 @@ protected:
         });
         h->Step(2);
         h->Advance(2.5);  // her entry walk
-        ASSERT_EQ(hc->AllHair.size(), 49u);
+        ASSERT_EQ(hc->AllHair.size(), builtIn->characterData.hairDatas.size());
     }
     void TearDown() override { h.reset(); }
 

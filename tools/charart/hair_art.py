@@ -1,0 +1,441 @@
+#!/usr/bin/env python3
+"""Draws the hair strand art of every character and the shared falling pieces as SVG.
+
+A strand is drawn root at the bottom centre, tip at the top (the sprite's pivot is (0.5, 0) and the
+strand hangs when it is turned by 180 degrees). Art is white and grey: the strand's renderer tints
+it with the hair colour, so the greys become the shade and white the highlight.
+
+A lock is made of a few sub-locks that share the root and fan out a little towards rounded tips,
+with a darker sub-lock behind and a soft highlight down the front one: on its own it reads as a
+soft lock of hair, and many of them together read as a head of hair.
+
+    python3 tools/charart/hair_art.py            # rewrites assets/art/character*/hair and falling
+"""
+import json
+import math
+import os
+import random
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+ART = os.path.join(ROOT, "assets", "art")
+H = 376.32           # strand height in pixels at 192 px per unit: 1.96 world units
+PPU = 192
+
+BASE = "#E2E2E2"     # the body of a lock
+BACK = "#C9C9C9"     # sub-locks behind, the shadow side
+DEEP = "#ABABAB"     # creases between coils and braid segments
+LIGHT = "#FFFFFF"    # the highlight
+
+
+def f(v):
+    return ("%.1f" % v).rstrip("0").rstrip(".")
+
+
+def smooth_path(pts, closed=True):
+    """Catmull-Rom through the points, as cubic Beziers."""
+    n = len(pts)
+    if n < 3:
+        return ""
+    d = ["M %s,%s" % (f(pts[0][0]), f(pts[0][1]))]
+    rng = range(n) if closed else range(n - 1)
+    for i in rng:
+        p0 = pts[(i - 1) % n] if closed or i > 0 else pts[0]
+        p1 = pts[i]
+        p2 = pts[(i + 1) % n]
+        p3 = pts[(i + 2) % n] if closed or i + 2 < n else pts[-1]
+        c1 = (p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6)
+        c2 = (p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6)
+        d.append("C %s,%s %s,%s %s,%s" % (f(c1[0]), f(c1[1]), f(c2[0]), f(c2[1]), f(p2[0]), f(p2[1])))
+    if closed:
+        d.append("Z")
+    return " ".join(d)
+
+
+class Canvas:
+    def __init__(self, height=H):
+        self.h = height
+        self.items = []  # (kind, data)
+
+    def shape(self, pts, fill, opacity=1.0):
+        self.items.append(("path", pts, fill, opacity))
+
+    def circle(self, cx, cy, r, fill, opacity=1.0):
+        self.items.append(("circle", (cx, cy, r), fill, opacity))
+
+    def stroke(self, pts, color, width, opacity=1.0):
+        self.items.append(("stroke", pts, color, (width, opacity)))
+
+    def xs(self):
+        out = []
+        for it in self.items:
+            if it[0] == "circle":
+                cx, cy, r = it[1]
+                out += [cx - r, cx + r]
+            elif it[0] == "stroke":
+                out += [p[0] - it[3][0] for p in it[1]] + [p[0] + it[3][0] for p in it[1]]
+            else:
+                out += [p[0] for p in it[1]]
+        return out
+
+    def svg(self, mirror=False, min_width=20):
+        """Centred on x = 0 at the root; the width is what the art needs on both sides."""
+        half = max(abs(x) for x in self.xs()) + 3
+        w = max(min_width, 2 * half)
+        ox = w / 2
+        out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">'
+               % (f(w), f(self.h), f(w), f(self.h))]
+        mx = (lambda x: ox - x) if mirror else (lambda x: ox + x)
+        for kind, data, col, extra in self.items:
+            if kind == "path":
+                pts = [(mx(x), y) for x, y in data]
+                op = '' if extra >= 1 else ' fill-opacity="%.2f"' % extra
+                out.append('<path d="%s" fill="%s"%s/>' % (smooth_path(pts), col, op))
+            elif kind == "circle":
+                cx, cy, r = data
+                op = '' if extra >= 1 else ' fill-opacity="%.2f"' % extra
+                out.append('<circle cx="%s" cy="%s" r="%s" fill="%s"%s/>' % (f(mx(cx)), f(cy), f(r), col, op))
+            else:
+                pts = [(mx(x), y) for x, y in data]
+                width, op = extra
+                out.append('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linecap="round" '
+                           'stroke-linejoin="round" stroke-opacity="%.2f"/>'
+                           % (smooth_path(pts, closed=False), col, f(width), op))
+        out.append("</svg>")
+        return "\n".join(out) + "\n"
+
+
+def ribbon(center, width, u0=0.0, u1=1.0, n=36, root_round=0.05, tip_round=0.5, cap=None):
+    """Outline of a tapered band along center(u) -> (x, y) with width(u); rounded at both ends.
+
+    The width narrows by (1 - k) ** tip_round towards the tip; `cap` (a fraction of the length)
+    closes the last part like a half circle instead, for a round tip."""
+    left, right = [], []
+    for i in range(n + 1):
+        u = u0 + (u1 - u0) * i / n
+        x, y = center(u)
+        e = 1e-3
+        xa, ya = center(max(u0, u - e))
+        xb, yb = center(min(u1, u + e))
+        tx, ty = xb - xa, yb - ya
+        ln = math.hypot(tx, ty) or 1
+        nx, ny = -ty / ln, tx / ln
+        k = (u - u0) / (u1 - u0)
+        w = width(u)
+        # Round ends: the width closes like a circle near the root and like a long ellipse at the tip.
+        if root_round > 0 and k < root_round:
+            w *= math.sqrt(max(0.0, 1 - ((root_round - k) / root_round) ** 2))
+        if cap:
+            w *= 1 - 0.72 * k
+            if k > 1 - cap:
+                w *= math.sqrt(max(0.0, 1 - ((k - (1 - cap)) / cap) ** 2))
+        else:
+            w *= (1 - k) ** tip_round if k < 1 else 0
+        left.append((x + nx * w / 2, y + ny * w / 2))
+        right.append((x - nx * w / 2, y - ny * w / 2))
+    tip = center(u1)
+    pts = left[1:-1] + [tip] + list(reversed(right[1:-1])) + [center(u0)]
+    return pts
+
+
+def strand_y(u, h=H, top=4.0, bottom=2.0):
+    return h - bottom - (h - bottom - top) * u
+
+
+# ---- the lock shapes -------------------------------------------------------------------------
+
+def soft_lock(c, bend, wmax, fan=0.35, lengths=(1.0, 0.93, 0.87), wave=0.0, waves=1.5, h=H, sheen=0.85):
+    """A smooth lock: sub-locks that share the root and part a little towards their round tips."""
+    def base(u):
+        return bend(u) + wave * math.sin(2 * math.pi * waves * u) * (0.3 + 0.7 * u)
+    span = h - 6
+    # (root offset, tip offset, width) of the two side sub-locks and the front one, in wmax
+    parts = [(-0.16, -fan, 0.62), (0.16, fan * 0.85, 0.6), (0.0, fan * 0.1, 0.74)]
+    centres = []
+    for k, (ro, to, wd) in enumerate(parts):
+        L = lengths[k]
+        cen = (lambda ro, to: lambda u: (base(u) + wmax * (ro * (1 - u) + to * u ** 2), strand_y(u, h)))(ro, to)
+        wk = wd * wmax
+        wid = (lambda wk: lambda u: wk * (0.92 + 0.2 * math.sin(math.pi * min(1.0, u * 1.5))))(wk)
+        cap = min(0.35, wk * 0.55 / (span * L))
+        centres.append((cen, wk, L, cap))
+        if k < 2:
+            c.shape(ribbon(cen, wid, 0.0, L, cap=cap), BACK)
+            c.shape(ribbon(cen, lambda u, wk=wk: wk * 0.6, 0.03, L * 0.97, cap=cap * 1.6), BASE, 0.9)
+        else:
+            c.shape(ribbon(cen, wid, 0.0, L, cap=cap), BASE)
+    cen, wk, L, cap = centres[2]
+    shade = lambda u: (cen(u)[0] + wk * 0.26, cen(u)[1])
+    c.shape(ribbon(shade, lambda u: wk * 0.26, 0.06, L * 0.97, cap=cap * 2), BACK, 0.5)
+    hl = lambda u: (cen(u)[0] - wk * 0.14, cen(u)[1])
+    c.shape(ribbon(hl, lambda u: wk * 0.22, 0.08, L * 0.85, root_round=0.25, tip_round=0.9), LIGHT, sheen)
+    cen1, wk1, L1, cap1 = centres[1]
+    hl2 = lambda u: (cen1(u)[0] + wk1 * 0.05, cen1(u)[1])
+    c.shape(ribbon(hl2, lambda u: wk1 * 0.16, 0.25, L1 * 0.85, root_round=0.3, tip_round=0.9), LIGHT, 0.5)
+
+
+def wavy_lock(c, wmax, amp, waves, phase=0.0, h=H, lean=0.0):
+    """A curled lock: two sub-locks twisting round each other in waves, lit on every crest."""
+    def cen(ph, scale):
+        return lambda u: (lean * u * u + amp * scale * math.sin(2 * math.pi * waves * u + ph) * (0.35 + 0.65 * u),
+                          strand_y(u, h))
+    widths = lambda u: wmax * 0.55 * (1.0 - 0.2 * u)
+    back = cen(phase + 0.9, 0.9)
+    c.shape(ribbon(back, widths, 0.0, 0.94, n=60, cap=0.06), BACK)
+    front = cen(phase, 1.0)
+    c.shape(ribbon(front, lambda u: wmax * 0.7 * (1.0 - 0.1 * u), 0.0, 1.0, n=60, cap=0.07), BASE)
+    # crest highlights: short soft lenses where the front lock turns towards the light
+    for j in range(int(waves * 2) + 1):
+        uc = (j + 0.25 - phase / (2 * math.pi)) / (2 * waves)
+        if not 0.04 < uc < 0.9:
+            continue
+        a, b = max(0.0, uc - 0.09), min(1.0, uc + 0.09)
+        hl = lambda u, uc=uc: (front(u)[0] - wmax * 0.08, front(u)[1])
+        c.shape(ribbon(hl, lambda u: wmax * 0.2, a, b, root_round=0.4, tip_round=0.8), LIGHT, 0.85)
+        sh = lambda u: (front(u)[0] + wmax * 0.16, front(u)[1])
+        c.shape(ribbon(sh, lambda u: wmax * 0.14, a + 0.03, min(1.0, b + 0.05), root_round=0.4, tip_round=0.8),
+                BACK, 0.5)
+
+
+def coil_column(c, wmax, turns, h=H, tilt=0.3, lean=0.0, sway=0.0, tight=1.0):
+    """A ringlet: a thick lock wound as a spring, the back of every turn in shade, the front lit."""
+    n_half = int(turns * 2)
+    top_u = 0.96
+    def at(t):
+        # t in turns from the root; the spring narrows towards the tip
+        u = 0.03 + (top_u - 0.03) * t / turns
+        r = wmax * 0.36 * (1.0 - 0.35 * u)
+        a = 2 * math.pi * t
+        x = lean * u * u + sway * math.sin(u * 7.0) + r * math.cos(a)
+        y = strand_y(u, h) + r * tilt * math.sin(a)
+        return x, y, u, r
+    def half(j):
+        t0, t1 = j / 2.0, (j + 1) / 2.0
+        cen = lambda v: at(t0 + (t1 - t0) * v)[:2]
+        wk = wmax * 0.3 * (1.0 - 0.3 * at(t0)[2]) * tight
+        return cen, wk
+    # back halves first (a = pi..2pi: going away), then the front halves over them
+    for j in range(n_half):
+        if j % 2 == 1:
+            cen, wk = half(j)
+            c.shape(ribbon(cen, lambda v, wk=wk: wk * (0.85 + 0.15 * math.sin(math.pi * v)), 0.0, 1.0, n=14,
+                           root_round=0.2, tip_round=0.0), BACK)
+    for j in range(n_half):
+        if j % 2 == 0:
+            cen, wk = half(j)
+            c.shape(ribbon(cen, lambda v, wk=wk: wk * (0.9 + 0.2 * math.sin(math.pi * v)), 0.0, 1.0, n=14,
+                           root_round=0.2, tip_round=0.0), BASE)
+            hl = (lambda cen, wk: lambda v: (cen(v)[0], cen(v)[1] - wk * 0.18))(cen, wk)
+            c.shape(ribbon(hl, lambda v, wk=wk: wk * 0.28, 0.2, 0.8, n=10, root_round=0.4, tip_round=0.7),
+                    LIGHT, 0.8)
+    x, y, u, r = at(turns)
+    c.circle(x, y, wmax * 0.13 * tight, BASE)
+
+
+def ellipse_pts(cx, cy, rx, ry, tilt, n=14, rot=0.0):
+    out = []
+    cr, sr = math.cos(math.radians(rot)), math.sin(math.radians(rot))
+    for i in range(n):
+        a = 2 * math.pi * i / n
+        x, y = rx * math.cos(a), ry * math.sin(a)
+        x, y = x * cr - y * sr, x * sr + y * cr
+        out.append((cx + x, cy + y + x * tilt))
+    return out
+
+
+def puff_lock(c, wmax, seed, h=H, lean=0.0):
+    """A tightly coiled lock: a soft column of little coils, bumpy at the edge, round at the tip."""
+    rnd = random.Random(seed)
+    blobs = []
+    u = 0.03
+    while u < 0.94:
+        r = wmax * 0.5 * (1.0 - 0.35 * u) * rnd.uniform(0.85, 1.05)
+        x = lean * u * u + rnd.uniform(-0.12, 0.12) * wmax
+        blobs.append((x, strand_y(u, h), r))
+        u += r / (h - 6) * rnd.uniform(0.8, 1.05)
+    for x, y, r in blobs:
+        c.circle(x + r * 0.12, y - r * 0.14, r, BACK)
+    for x, y, r in blobs:
+        c.circle(x - r * 0.05, y + r * 0.05, r * 0.86, BASE)
+    # coil texture: little lit arcs, like the turns of tiny springs
+    for x, y, r in blobs:
+        for _ in range(2):
+            ax = x + rnd.uniform(-0.45, 0.35) * r
+            ay = y + rnd.uniform(-0.35, 0.35) * r
+            s = r * rnd.uniform(0.22, 0.32)
+            c.stroke([(ax - s, ay), (ax - s * 0.2, ay + s * 0.9), (ax + s * 0.8, ay + s * 0.4)], LIGHT,
+                     max(2.0, r * 0.12), 0.75)
+    x, y, r = blobs[-1]
+    c.circle(x, y - r * 0.6, r * 0.7, BASE)
+
+
+def braid(c, wmax, h=H, sway=0.0):
+    """A three-strand plait of overlapping leaning segments, a band, and a soft tuft at the end."""
+    u_end = 0.8
+    u = 0.02
+    j = 0
+    segs = []
+    while u < u_end:
+        w = wmax * (0.62 - 0.2 * u)
+        x = sway * math.sin(u * 6)
+        side = 1 if j % 2 else -1
+        segs.append((x + side * w * 0.2, strand_y(u, h), w, side))
+        u += w * 0.36 / (h - 6)
+        j += 1
+    for x, y, w, side in segs:
+        c.shape(ellipse_pts(x, y, w * 0.56, w * 0.3, 0.0, rot=side * 32), BACK)
+        c.shape(ellipse_pts(x - side * w * 0.03, y - w * 0.04, w * 0.5, w * 0.23, 0.0, rot=side * 32), BASE)
+        c.shape(ellipse_pts(x - side * w * 0.1, y - w * 0.09, w * 0.26, w * 0.07, 0.0, rot=side * 32), LIGHT, 0.8)
+    # band and tuft
+    xb = sway * math.sin(u_end * 6)
+    yb = strand_y(u_end, h)
+    tuft = lambda ro, to: (lambda u: (xb + wmax * (ro + to * (u - u_end) / (1 - u_end)), strand_y(u, h)))
+    for ro, to, wd, col in ((-0.04, -0.22, 0.22, BACK), (0.04, 0.22, 0.22, BACK), (0.0, 0.03, 0.28, BASE)):
+        L = (1 - u_end) * (h - 6)
+        tw = lambda u, wd=wd: wmax * wd * (0.55 + 0.9 * math.sin(math.pi * 0.5 * min(1.0, (u - u_end) / (1 - u_end) * 2.2)))
+        c.shape(ribbon(tuft(ro, to), tw, u_end - 0.01, 1.0, root_round=0.0, cap=0.45), col)
+    c.shape(ellipse_pts(xb, yb, wmax * 0.2, wmax * 0.08, 0.0), DEEP)
+
+
+# ---- one character's set ---------------------------------------------------------------------
+
+STYLES = {
+    # long soft locks with a gentle sweep
+    "flowing": dict(default_bend=0.32, wmax=64, fan=0.3, wave=0.0),
+    # sleek straight locks
+    "sleek": dict(default_bend=0.12, wmax=58, fan=0.18, wave=0.0),
+    # loose waves
+    "wavy": dict(default_bend=0.2, wmax=64, fan=0.3, wave=0.16),
+    # tight coils: the default lock is a soft coily column
+    "coily": dict(default_bend=0.15, wmax=78, fan=0.3, wave=0.0),
+}
+
+
+def character_set(style):
+    p = STYLES[style]
+    w = p["wmax"]
+    out = {}
+
+    def lock(bend_amount, wave=p["wave"], lengths=(1.0, 0.9, 0.8), fan=p["fan"], wmax=w, sheen=0.85):
+        c = Canvas()
+        bend = lambda u: w * bend_amount * (u ** 1.7)
+        soft_lock(c, bend, wmax, fan=fan, lengths=lengths, wave=w * wave, sheen=sheen)
+        return c
+
+    if style == "coily":
+        c = Canvas(); puff_lock(c, w, 11, lean=w * 0.18); out["defaultHair"] = c.svg()
+        c = Canvas(); puff_lock(c, w, 11, lean=w * 0.18); out["defaultRotateHair"] = c.svg(mirror=True)
+        c = Canvas(); puff_lock(c, w * 1.05, 12, lean=w * 0.45); out["defaultFlutter0"] = c.svg()
+        c = Canvas(); puff_lock(c, w * 1.05, 13, lean=-w * 0.3); out["defaultFlutter1"] = c.svg()
+    else:
+        b = p["default_bend"]
+        out["defaultHair"] = lock(b).svg()
+        out["defaultRotateHair"] = lock(b).svg(mirror=True)
+        out["defaultFlutter0"] = lock(b + 0.45, lengths=(1.0, 0.88, 0.78), fan=p["fan"] * 1.5).svg()
+        out["defaultFlutter1"] = lock(b - 0.25, lengths=(0.97, 0.92, 0.8), fan=p["fan"] * 1.3).svg()
+
+    # Straightened: long and smooth whatever the hair's own texture.
+    sw = w * (0.85 if style != "coily" else 0.8)
+    out["straightHair"] = lock(0.0, wave=0.0, lengths=(1.0, 0.96, 0.92), fan=0.12, wmax=sw, sheen=0.95).svg()
+    out["straightFlutter0"] = lock(0.35, wave=0.0, lengths=(1.0, 0.93, 0.88), fan=0.25, wmax=sw, sheen=0.95).svg()
+    out["straightFlutter1"] = lock(-0.3, wave=0.0, lengths=(0.98, 0.95, 0.86), fan=0.25, wmax=sw, sheen=0.95).svg()
+
+    # Curled: loose ringlets.
+    cw = w * 0.95
+    def curl(phase, lean, amp=0.42):
+        c = Canvas(); wavy_lock(c, cw, cw * amp, 2.5, phase=phase, lean=cw * lean); return c
+    out["curlHair"] = curl(0.0, 0.1).svg()
+    out["curlRotateHair"] = curl(0.0, 0.1).svg(mirror=True)
+    out["curlFlutter0"] = curl(0.6, 0.5).svg()
+    out["curlFlutter1"] = curl(-0.5, -0.35).svg()
+
+    # Tight curls: springy coils.
+    ew = w * (1.05 if style == "coily" else 0.95)
+    def coils(lean, sway):
+        c = Canvas(); coil_column(c, ew, 7.5, lean=ew * lean, sway=ew * sway); return c
+    out["extraCurlHair"] = coils(0.1, 0.0).svg()
+    out["extraCurlRotateHair"] = coils(0.1, 0.0).svg(mirror=True)
+    out["extraCurlFlutter0"] = coils(0.5, 0.05).svg()
+    out["extraCurlFlutter1"] = coils(-0.35, -0.05).svg()
+
+    # Braided.
+    bw = w * 0.95
+    def plait(sway):
+        c = Canvas(); braid(c, bw, sway=bw * sway); return c
+    out["braidHair"] = plait(0.0).svg()
+    out["braidFlutter0"] = plait(0.12).svg()
+    out["braidFlutter1"] = plait(-0.12).svg()
+    return out
+
+
+def write_set(folder, files):
+    os.makedirs(folder, exist_ok=True)
+    sprites = {}
+    for name in sorted(files):
+        with open(os.path.join(folder, name + ".svg"), "w") as fh:
+            fh.write(files[name])
+        sprites[name] = {"file": name + ".svg", "pivot": [0.5, 0.0], "ppu": PPU}
+    with open(os.path.join(folder, "sprites.json"), "w") as fh:
+        json.dump(sprites, fh, indent=2)
+        fh.write("\n")
+
+
+# ---- falling pieces --------------------------------------------------------------------------
+# A piece is drawn three times the strand's size (it is shown at a third of the strand's scale)
+# and is squeezed to the length that was cut, so it is a loose bundle of thin wisps with gaps
+# between them: squeezed short it still reads as snipped hair, never as a chip or a slab.
+
+FH = 3 * H
+
+
+def falling_set():
+    out = {}
+    rnd = random.Random(5)
+
+    def wisps(c, n, spread, wave_amp, waves, wd, curl=False):
+        for k in range(n):
+            x0 = spread * (k - (n - 1) / 2) / max(1, (n - 1) / 2)
+            lean = rnd.uniform(-0.35, 0.35) * spread
+            ph = rnd.uniform(0, math.pi)
+            u0, u1 = rnd.uniform(0.0, 0.06), rnd.uniform(0.9, 1.0)
+            cen = (lambda x0, lean, ph: lambda u: (x0 + lean * u + wave_amp * math.sin(2 * math.pi * waves * u + ph),
+                                                   strand_y(u, FH, 8, 8)))(x0, lean, ph)
+            width = lambda u, wdk=wd * rnd.uniform(0.8, 1.1): wdk * (0.75 + 0.35 * math.sin(math.pi * u))
+            col = BACK if k % 2 else BASE
+            c.shape(ribbon(cen, width, u0, u1, n=48, root_round=0.08, tip_round=0.45), col)
+            hl = (lambda cen: lambda u: (cen(u)[0] - wd * 0.15, cen(u)[1]))(cen)
+            c.shape(ribbon(hl, lambda u: wd * 0.28, u0 + 0.1, u1 - 0.15, n=40, root_round=0.3, tip_round=0.8),
+                    LIGHT, 0.7)
+
+    c = Canvas(FH); wisps(c, 5, 95, 18, 0.6, 44); out["FallingDefaultHair"] = c.svg()
+    c = Canvas(FH); wisps(c, 5, 80, 5, 0.5, 40); out["FallingHairStraight"] = c.svg()
+    c = Canvas(FH); wisps(c, 4, 95, 45, 2.0, 42); out["FallingCurlHair"] = c.svg()
+
+    c = Canvas(FH)
+    for k, dx in enumerate((-70, 10, 80)):
+        col_c = Canvas(FH)
+        coil_column(col_c, 120, 8, h=FH, lean=dx * 0.3, sway=12)
+        for it in col_c.items:
+            kind, data, colour, extra = it
+            if kind == "circle":
+                cx, cy, r = data
+                c.items.append((kind, (cx + dx, cy, r), colour, extra))
+            else:
+                c.items.append((kind, [(x + dx, y) for x, y in data], colour, extra))
+    out["FallingExtraCurlHair"] = c.svg()
+
+    c = Canvas(FH); braid(c, 190, h=FH); out["FallingBraidHair"] = c.svg()
+    return out
+
+
+def main():
+    # Which character wears which texture; the style names are this script's own.
+    cast = {0: "flowing", 1: "coily", 2: "sleek", 3: "wavy"}
+    for cid, style in cast.items():
+        folder = os.path.join(ART, "character%d" % cid, "hair")
+        if cid == 0 or os.path.isdir(os.path.dirname(folder)):
+            write_set(folder, character_set(style))
+    write_set(os.path.join(ART, "falling"), falling_set())
+
+
+if __name__ == "__main__":
+    main()
