@@ -1,5 +1,6 @@
 #include "app/check_scenes.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/component.h"
@@ -16,6 +17,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_build.h"
+#include "game/core/game_manager.h"
+#include "game/scenes/scenes.h"
 
 namespace tresselle::app {
 namespace {
@@ -76,8 +79,49 @@ void BuildButtonCheckScene() {
     });
 }
 
+// Every frame writes version n + 1 of the game record (inHouseAdNumber), of character 0's
+// record (hatID) and of the setting "saveCheck", n being the highest already stored, so the
+// versions on disk only ever grow and each file shows which write it came from.
+class SaveCheck : public engine::Component {
+protected:
+    void Start() override {
+        GameManager* gm = GameManager::instance;
+        if (!gm || (!gm->currentCharacterData() && !gm->LoadCharacterRecord(0))) {
+            engine::Log::Error("CHECK: no game manager or no record for character 0");
+            engine::Application::Quit();
+            return;
+        }
+        const CharacterData& c = gm->currentCharacterData()->characterData;
+        version_ = std::max({c.hatID, gm->gameData.inHouseAdNumber, engine::Preferences::GetInt("saveCheck")});
+    }
+    void Update() override {
+        GameManager* gm = GameManager::instance;
+        if (!gm || !gm->currentCharacterData()) return;
+        ++version_;
+        CharacterData& c = gm->currentCharacterData()->characterData;
+        c.isCharacterDataUpdate = true;
+        c.isHatIdUpdate = true;
+        c.hatID = version_;
+        gm->SaveCurrentCharacterData(true);
+        gm->gameData.inHouseAdNumber = version_;
+        gm->SaveGameData();
+        engine::Preferences::SetInt("saveCheck", version_);
+    }
+
+private:
+    int version_ = 0;
+};
+
+void BuildSaveCheckScene() {
+    CreatePersistentManagers();
+    engine::World::Get().Create("SaveCheck")->AddComponent<SaveCheck>();
+}
+
 }  // namespace
 
-void RegisterCheckScenes() { engine::SceneManager::Register(kButtonCheckScene, "ButtonCheck", BuildButtonCheckScene); }
+void RegisterCheckScenes() {
+    engine::SceneManager::Register(kButtonCheckScene, "ButtonCheck", BuildButtonCheckScene);
+    engine::SceneManager::Register(kSaveCheckScene, "SaveCheck", BuildSaveCheckScene);
+}
 
 }  // namespace tresselle::app

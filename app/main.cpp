@@ -73,7 +73,11 @@ int main(int argc, char** argv) {
 
     Log::SetEnabled(opt.log);
     Resources::SetAssetRoot(ExecutableAssetRoot());
-    DataDirectory::Set(opt.dataDir.empty() ? DataDirectory::DefaultPath() : opt.dataDir);
+    // Without a usable data folder nothing the child makes could be kept: say so once, now.
+    if (std::string why; !DataDirectory::Open(opt.dataDir.empty() ? DataDirectory::DefaultPath() : opt.dataDir, &why)) {
+        std::fprintf(stderr, "tresselle: data folder: %s\n", why.c_str());
+        return 1;
+    }
     Preferences::Open(DataDirectory::Path() + "/preferences.json");
     Random::Seed(opt.seed ? *opt.seed
                           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));

@@ -74,7 +74,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     // clear message and nothing wraps or rounds.
     std::string window, frames, dt, seed, scene, character;
     std::string log = TRE_LOG_DEFAULT_ON ? "on" : "off";
-    cli.add_option("--data-dir", o.dataDir, "Folder for saves, photos and settings");
+    auto* dataDirOption = cli.add_option("--data-dir", o.dataDir, "Folder for saves, photos and settings");
     cli.add_option("--window", window, "Window size as WIDTHxHEIGHT (default: portrait, fits the display)");
     cli.add_flag("--fullscreen", o.fullscreen, "Full screen");
     cli.add_flag("--headless", o.headless, "No window and no audio device");
@@ -97,6 +97,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
+    // An empty value must not quietly mean the player's real data folder.
+    if (dataDirOption->count() > 0 && o.dataDir.empty()) return Refuse("--data-dir", "a folder name", o.dataDir);
     constexpr std::uint64_t kMaxFrames = 1000000;
     constexpr std::uint64_t kMaxIndex = 1000000;
     std::uint64_t v = 0;

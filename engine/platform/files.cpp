@@ -1,6 +1,8 @@
 #include "engine/platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -56,32 +59,96 @@ bool PathExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+constexpr std::string_view kTempMarker = ".tmp-";
+constexpr std::size_t kTempSuffixLength = 6;  // mkstemp's XXXXXX
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// A rename is only durable once the folder that holds the name is on disk too.
+bool SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Some file systems cannot sync a folder at all; they also cannot do better.
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool IsTemporaryFileName(std::string_view name) {
+    if (name.size() <= kTempMarker.size() + kTempSuffixLength) return false;
+    const std::size_t marker = name.size() - kTempSuffixLength - kTempMarker.size();
+    if (name.substr(marker, kTempMarker.size()) != kTempMarker) return false;
+    for (char c : name.substr(name.size() - kTempSuffixLength))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+int RemoveStaleTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir))
+        if (IsTemporaryFileName(e->d_name)) names.emplace_back(e->d_name);
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // A writer holds its temporary file locked until the rename; a dead one holds nothing.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error) {
+    const std::string folder = FolderOf(path);
+    // Whatever an interrupted write left here goes first, so such files never pile up.
+    RemoveStaleTemporaries(folder);
     // The temporary file sits in the same folder so that the rename never crosses file systems.
     std::string temp = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         SetError(error, ErrnoText("cannot create temporary file for", path));
         return false;
     }
+    // Held until the rename, so that another process sweeping this folder leaves it alone.
+    ::flock(fd, LOCK_EX);
     ::fchmod(fd, 0644);
     bool ok = WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-    if (!ok) SetError(error, ErrnoText("cannot write", temp));
-    if (::close(fd) != 0 && ok) {
-        SetError(error, ErrnoText("cannot close", temp));
-        ok = false;
-    }
     if (!ok) {
+        SetError(error, ErrnoText("cannot write", temp));
         ::unlink(temp.c_str());
+        ::close(fd);
         return false;
     }
     if (g_beforeRename && !g_beforeRename(temp)) {
+        ::close(fd);
         SetError(error, "interrupted before rename of '" + temp + "'");
         return false;
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         SetError(error, ErrnoText("cannot replace", path));
         ::unlink(temp.c_str());
+        ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    if (!SyncFolder(folder)) {
+        SetError(error, ErrnoText("replaced '" + path + "' but cannot flush its folder", folder));
         return false;
     }
     return true;
@@ -177,6 +244,40 @@ const std::string& DataDirectory::Path() {
     std::string& p = DataDirStorage();
     if (p.empty()) Set(DefaultPath());
     return p;
+}
+
+bool DataDirectory::Open(std::string path, std::string* error) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty()) {
+        SetError(error, "the data folder name is empty");
+        return false;
+    }
+    if (path == "/") {
+        SetError(error, "the data folder cannot be the root of the file system");
+        return false;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        SetError(error, "'" + path + "' is " + FileKindName(st.st_mode) + ", not a folder");
+        return false;
+    }
+    std::string why;
+    if (!CreateDirectories(path, &why)) {
+        SetError(error, why);
+        return false;
+    }
+    if (::access(path.c_str(), R_OK | W_OK | X_OK) != 0) {
+        SetError(error, ErrnoText("cannot write into", path));
+        return false;
+    }
+    DataDirStorage() = path;
+    // Temporary files of writes a crash or a kill interrupted: in D and in the folders below it
+    // (a character's folder, the photos).
+    RemoveStaleTemporaries(path);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(path, ec))
+        if (entry.is_directory(ec) && !entry.is_symlink(ec)) RemoveStaleTemporaries(entry.path().string());
+    return true;
 }
 
 void DataDirectory::Set(std::string path) {

@@ -12,8 +12,9 @@ namespace engine {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Writes `data` to `path` atomically. On failure returns false, leaves any earlier file intact,
-// removes the temporary file and, when `error` is given, describes what failed.
+// Writes `data` to `path` atomically and makes the new name durable (the folder is flushed
+// after the rename). On failure returns false, leaves any earlier file intact, removes the
+// temporary file and, when `error` is given, describes what failed.
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
 bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string* error = nullptr);
 
@@ -30,6 +31,14 @@ std::string FileKindName(unsigned mode);
 bool DirectoryExists(const std::string& path);  // a directory
 bool CreateDirectories(const std::string& path, std::string* error = nullptr);
 
+// True for the names WriteFileAtomic gives its temporary files: name + ".tmp-" + 6 letters or
+// digits.
+bool IsTemporaryFileName(std::string_view name);
+// Removes the temporary files that interrupted writes left in `folder` (not in its subfolders);
+// a temporary file that a live write still holds is left alone. Returns how many went.
+// WriteFileAtomic does this for the folder it writes to.
+int RemoveStaleTemporaries(const std::string& folder);
+
 // Test seam: when set, WriteFileAtomic calls it after the temporary file is complete and
 // before the rename; returning false simulates a crash at that moment (the rename is skipped
 // and the temporary file is left behind, as a real crash would leave it).
@@ -42,6 +51,11 @@ class DataDirectory {
 public:
     static const std::string& Path();
     static void Set(std::string path);  // trailing separators are dropped; created on demand
+    // What the game does at start: refuses an empty path and the root of the file system,
+    // creates the folder, checks that it can be written, makes it D and removes the temporary
+    // files that interrupted writes left in it and in its subfolders. False with a one-line
+    // reason (D is then unchanged).
+    static bool Open(std::string path, std::string* error);
     static std::string DefaultPath();
 };
 

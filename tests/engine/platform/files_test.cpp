@@ -1,7 +1,11 @@
 #include "engine/platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +74,46 @@ TEST_F(FilesTest, InterruptedReplaceKeepsTheOldFile) {
     EXPECT_EQ(g_seenTempContent, "newest");
     EXPECT_EQ(engine::ReadFileText(path), "newest");
     EXPECT_FALSE(fs::exists(g_seenTemp));
+}
+
+TEST(TemporaryFileName, OnlyTheWritersOwnPattern) {
+    for (const char* name : {"savedGame.dat.tmp-a1B2c3", "0.tmp-XXXXXX", "preferences.json.tmp-000000"})
+        EXPECT_TRUE(engine::IsTemporaryFileName(name)) << name;
+    for (const char* name : {".tmp-abcdef", "savedGame.dat", "a.tmp-abcde", "a.tmp-abcdefg", "a.tmp-abc-ef",
+                             "a.tmp-abcdef.png", "a.tmp_abcdef", "notes.tmp"})
+        EXPECT_FALSE(engine::IsTemporaryFileName(name)) << name;
+}
+
+// Temporaries that interrupted writes left behind go when their folder is next written, whatever
+// file they were for; one that a live writer holds, and look-alikes, stay.
+TEST_F(FilesTest, NextWriteInAFolderRemovesItsStaleTemporaries) {
+    engine::SetBeforeRenameHookForTesting(&CrashBeforeRename);
+    std::vector<std::string> left;
+    for (const char* name : {"savedGame.dat", "savedGame.dat", "preferences.json"}) {
+        EXPECT_FALSE(engine::WriteFileAtomic(dir_ + "/" + name, std::string_view("half")));
+        left.push_back(g_seenTemp);
+    }
+    engine::SetBeforeRenameHookForTesting(nullptr);
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_ + "/keep.tmp-abc", std::string_view("mine")));
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_ + "/keep.tmp-abcdef.txt", std::string_view("mine")));
+    ASSERT_TRUE(fs::create_directory(dir_ + "/3"));
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_ + "/3/3.tmp-Q1w2E3", std::string_view("other folder")));
+    // A write in progress elsewhere holds its temporary file locked.
+    const std::string live = dir_ + "/0.png.tmp-L1v3Ab";
+    int liveFd = ::open(live.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(liveFd, 0);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_ + "/ShareablePicture.png", std::string_view("png")));
+    for (const auto& t : left) EXPECT_FALSE(fs::exists(t)) << t;
+    auto names = Listing(dir_);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"0.png.tmp-L1v3Ab", "3", "ShareablePicture.png", "keep.tmp-abc",
+                                               "keep.tmp-abcdef.txt"}));
+    EXPECT_TRUE(fs::exists(dir_ + "/3/3.tmp-Q1w2E3"));  // only the folder written to is swept
+    ::close(liveFd);
+    EXPECT_EQ(engine::RemoveStaleTemporaries(dir_), 1);  // its writer is gone now
+    EXPECT_EQ(engine::RemoveStaleTemporaries(dir_ + "/3"), 1);
 }
 
 TEST_F(FilesTest, BinaryDataRoundTrips) {
@@ -194,6 +238,48 @@ TEST_F(FilesTest, DataDirectorySetDropsTrailingSlashesAndCreatesTheFolder) {
     EXPECT_EQ(engine::DataDirectory::Path(), "/");
     engine::DataDirectory::Set(d);
     EXPECT_EQ(engine::DataDirectory::Path(), d);
+}
+
+// The start-up form: a data folder that cannot hold the game's files is refused with one line,
+// and a good one is created and cleared of what interrupted writes left.
+TEST_F(FilesTest, DataDirectoryOpenRefusesWhatCannotBeTheDataFolder) {
+    const std::string good = dir_ + "/good";
+    std::string error;
+    ASSERT_TRUE(engine::DataDirectory::Open(good, &error)) << error;
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_ + "/file", std::string_view("x")));
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", "empty"},
+        {"/", "root of the file system"},
+        {"///", "root of the file system"},
+        {dir_ + "/file", "is a regular file, not a folder"},
+        {dir_ + "/file/sub", "Not a directory"},
+        {"/dev/null", "is a character device"},
+        {"/proc/self/tresselle", "cannot create directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        error.clear();
+        EXPECT_FALSE(engine::DataDirectory::Open(c.path, &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_EQ(engine::DataDirectory::Path(), good);  // unchanged
+    }
+
+    const std::string d = dir_ + "/data";
+    ASSERT_TRUE(fs::create_directories(d + "/3"));
+    ASSERT_TRUE(fs::create_directories(d + "/ScreenShot"));
+    for (const char* name : {"/savedGame.dat.tmp-aaaaaa", "/3/3.tmp-bbbbbb", "/ScreenShot/0.png.tmp-cccccc"})
+        ASSERT_TRUE(engine::WriteFileAtomic(d + name, std::string_view("")));
+    ASSERT_TRUE(engine::WriteFileAtomic(d + "/3/3", std::string_view("record")));
+    ASSERT_TRUE(engine::DataDirectory::Open(d + "/", &error)) << error;
+    EXPECT_EQ(engine::DataDirectory::Path(), d);
+    EXPECT_EQ(Listing(d + "/3"), std::vector<std::string>{"3"});
+    EXPECT_TRUE(fs::is_empty(d + "/ScreenShot"));
+    EXPECT_FALSE(fs::exists(d + "/savedGame.dat.tmp-aaaaaa"));
 }
 
 }  // namespace
