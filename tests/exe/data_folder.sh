@@ -17,7 +17,7 @@ refused() {  # data-dir expected-text
     [ "$(printf '%s\n' "$err" | grep -c .)" -ge 1 ] || fail "--data-dir '$1' gave no reason"
     [[ "$err" == *"$2"* ]] || fail "--data-dir '$1' said '$err', expected '$2'"
 }
-refused "" "empty"
+refused "" "--data-dir: expected a folder name"
 refused / "root of the file system"
 refused "$tmp/file" "is a regular file, not a folder"
 refused "$tmp/file/data" "Not a directory"
