@@ -34,6 +34,15 @@ std::string PathOf(const SceneObject& o) {
     return path;
 }
 
+// Appended rather than concatenated onto a literal: GCC 12 at -O3 warns (-Wrestrict) about
+// "'" + std::string, a known false alarm that would otherwise show in every release build.
+std::string Quoted(const SceneObject& o) {
+    std::string q(1, '\'');
+    q += PathOf(o);
+    q += '\'';
+    return q;
+}
+
 bool OnScreen(Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x <= ScreenW() && p.y <= ScreenH(); }
 
 // Fills the reference-pixel bounds of window-pixel points.
@@ -140,9 +149,9 @@ std::string CoveredBy(const ControlInfo& c) {
         SceneObject* click = engine::EventSystem::FindHandlerObject<engine::IPointerClickHandler>(hit.object);
         SceneObject* down = engine::EventSystem::FindHandlerObject<engine::IPointerDownHandler>(hit.object);
         if (click == self || down == self) return "";
-        return "'" + PathOf(*hit.object) + "'";
+        return Quoted(*hit.object);
     }
-    if (hit) return "'" + PathOf(*hit.object) + "'";
+    if (hit) return Quoted(*hit.object);
     // As the event system picks a collider: the one nearest the camera under the point.
     const engine::Camera* cam = engine::Camera::main();
     Vec2 world;
@@ -157,7 +166,7 @@ std::string CoveredBy(const ControlInfo& c) {
     for (engine::Collider2D* col : engine::Physics2D::OverlapPointAll(world))
         if (!best || col->transform().position().z < best->transform().position().z) best = col;
     if (best && &best->gameObject() == self) return "";
-    return best ? "'" + PathOf(best->gameObject()) + "'" : "nothing (no collider under its centre)";
+    return best ? Quoted(best->gameObject()) : "nothing (no collider under its centre)";
 }
 
 }  // namespace
@@ -223,10 +232,10 @@ std::optional<Vec2> FindActionPoint(const std::string& action, std::string* why)
     }
     if (why) {
         if (firstUsable)
-            *why = "'" + firstUsable->path + "' bound to " + action + " is covered: a press at its centre reaches " +
+            *why = std::string(1, '\'') + firstUsable->path + "' bound to " + action + " is covered: a press at its centre reaches " +
                    covered;
         else if (firstBound)
-            *why = "'" + firstBound->path + "' bound to " + action + " is " +
+            *why = std::string(1, '\'') + firstBound->path + "' bound to " + action + " is " +
                    (!firstBound->visible ? "not visible" : "not interactable");
         else
             *why = "no control on screen is bound to " + action;
