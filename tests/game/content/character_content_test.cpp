@@ -28,7 +28,7 @@ using engine::Resources;
 using engine::Vec3;
 
 // Every character the game ships; each must pass every scene test below.
-const std::vector<int> kCharacterIds = {0};
+const std::vector<int> kCharacterIds = {0, 1, 2, 3};
 
 void ExpectNear(Vec3 a, Vec3 b, float tol, const std::string& what) {
     EXPECT_NEAR(a.x, b.x, tol) << what;
