@@ -6,6 +6,7 @@
 #include "game/audio/audio_manager_builder.h"
 #include "game/content/character_content.h"
 #include "game/core/game_manager.h"
+#include "game/photos/share_canvas_builder.h"
 #include "game/scenes/scene_helpers.h"
 
 namespace tresselle {
@@ -24,6 +25,7 @@ void CreatePersistentManagers() {
 
 void RegisterGameScenes() {
     RegisterCharacterContent();
+    RegisterPhotoContent();
     engine::SceneManager::Register(kLoadingScene, "Loading", BuildLoadingScene);
     engine::SceneManager::Register(kMenuScene, "MainMenu", BuildMenuScene);
     engine::SceneManager::Register(kGameplayScene, "Gameplay", BuildGameplayScene);
