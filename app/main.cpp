@@ -113,12 +113,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tresselle: there is no scene %d\n", opt.scene);
         return 2;
     }
-    if (opt.scene == tresselle::kGameplayScene) {
-        // Development entry straight into the salon: the managers the loading scene would have
-        // made, and the chosen character's record exactly as the menu takes it.
+    if (opt.scene != tresselle::kLoadingScene) {
+        // Development entry past the loading scene: the managers it would have made.
         World::Get().BeginBuild();
         tresselle::CreatePersistentManagers();
         World::Get().EndBuild();
+    }
+    if (opt.scene == tresselle::kGameplayScene) {
+        // Straight into the salon: the chosen character's record exactly as the menu takes it.
         const int character = opt.character >= 0 ? opt.character : 0;
         if (!tresselle::GameManager::instance || !tresselle::GameManager::instance->LoadCharacterRecord(character)) {
             std::fprintf(stderr, "tresselle: no character %d\n", character);

@@ -15,6 +15,7 @@
 #include "engine/scene/resources.h"
 #include "game/character/character_controller.h"
 #include "game/content/character_description.h"
+#include "game/content/menu_character_content.h"
 #include "game/core/character_data_holder.h"
 #include "game/core/item_tables.h"
 #include "game/hair/hair.h"
@@ -202,23 +203,7 @@ void BuildCharacter(const CharacterDescription& d, SceneObject& root) {
     controller->chatacterId = d.chatacterId;
     controller->DefaultHairHeight = d.DefaultHairHeight;
     controller->_hairComponents = Resources::Load<HairComponents>(HairComponentsPath(d.id));
-    const auto table = [&](const char* name) { return Resources::Load<GamesData>(ItemTablePath(d.id, name)); };
-    const auto colors = [&](const char* name) { return Resources::Load<GameColorData>(ItemTablePath(d.id, name)); };
-    controller->dressComponentsData = {table("dressTop"), table("dressSkirt")};
-    controller->eyeShadow = colors("eyeShadowColors");
-    controller->roseMakeUp = colors("roseColors");
-    controller->eyeLash = table("eyelashes");
-    controller->eyeBrowLeft = table("eyebrowLeft");
-    controller->eyeBrowRight = table("eyebrowRight");
-    controller->hatFront = table("hatFront");
-    controller->hatBack = table("hatBack");
-    controller->nakelaces = table("necklace");
-    controller->sunglasses = table("sunglasses");
-    controller->defaultLips = table("lipDefault");
-    controller->kissLips = table("lipKiss");
-    controller->sadLips = table("lipSad");
-    controller->surpriseLips = table("lipSurprise");
-    controller->smileLips = table("lipSmile");
+    AssignItemTables(*controller, d.id);
 
     // The strands, in hairId order: a strand's sibling index is its hairId.
     const auto container = byName.find(d.hairContainer);
@@ -271,6 +256,7 @@ void RegisterCharacter(const std::shared_ptr<const CharacterDescription>& d) {
         t->build = [d](SceneObject& root) { BuildCharacter(*d, root); };
         return t;
     });
+    RegisterMenuCharacter(d);
 }
 
 std::string HairComponentsPath(int id) { return "HairComponents/" + std::to_string(id); }

@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/scene/resources.h"
+#include "game/core/item_tables.h"
+
 namespace tresselle {
 
 // Registers every path above with engine::Resources. Call once before the salon loads (again
@@ -23,5 +26,30 @@ std::string HairComponentsPath(int id);          // "HairComponents/<id>"
 // "ItemTables/<id>/<table>", table as named in items.json ("hatFront", "roseColors"; the
 // item buttons' icons under "icons/hat", "icons/dress", ...).
 std::string ItemTablePath(int id, const std::string& table);
+
+// Points a character's item and colour tables at those of character `id`: the salon
+// character and the preview character carry the same tables under the same names.
+template <class Character>
+void AssignItemTables(Character& c, int id) {
+    const auto table = [&](const char* name) { return engine::Resources::Load<GamesData>(ItemTablePath(id, name)); };
+    const auto colors = [&](const char* name) {
+        return engine::Resources::Load<GameColorData>(ItemTablePath(id, name));
+    };
+    c.dressComponentsData = {table("dressTop"), table("dressSkirt")};
+    c.eyeShadow = colors("eyeShadowColors");
+    c.roseMakeUp = colors("roseColors");
+    c.eyeLash = table("eyelashes");
+    c.eyeBrowLeft = table("eyebrowLeft");
+    c.eyeBrowRight = table("eyebrowRight");
+    c.hatFront = table("hatFront");
+    c.hatBack = table("hatBack");
+    c.nakelaces = table("necklace");
+    c.sunglasses = table("sunglasses");
+    c.defaultLips = table("lipDefault");
+    c.kissLips = table("lipKiss");
+    c.sadLips = table("lipSad");
+    c.surpriseLips = table("lipSurprise");
+    c.smileLips = table("lipSmile");
+}
 
 }  // namespace tresselle

@@ -26,6 +26,8 @@
 #include "game/photos/photo_booth_builder.h"
 #include "game/scenes/keyboard_tool_picker.h"
 #include "game/scenes/scene_helpers.h"
+#include "game/screens/base_system_back_button_handeler.h"
+#include "game/screens/fade_screen.h"
 #include "game/screens/horizontal_scroll_snap_new.h"
 #include "game/screens/shower_page_link.h"
 #include "game/screens/swipe_handler.h"
@@ -252,6 +254,7 @@ void BuildGameplayScene() {
 
     World::Get().Create("CharacterManager")->AddComponent<CharacterManager>();
     Shower* shower = BuildShowerHead(nullptr);
+    World::Get().Create("SystemBackButton")->AddComponent<GamePlaySystemBackButtonHandeler>();
 
     // The lower half of the salon takes long swipes to turn the page.
     SceneObject* swipeObj = World::Get().Create("SwipeArea");
@@ -267,6 +270,12 @@ void BuildGameplayScene() {
     engine::Canvas* canvas = engine::CreateCanvas("GameplayUI", 10);
     engine::RectTransform* screen = engine::CreateStretched("Screen", canvas->transform());
     auto* ui = screen->gameObject().AddComponent<UiGameplay>();
+    ui->fadeOut = [](std::function<void()> action) {
+        FadeScreen::FadeOut([action = std::move(action)] {
+            if (action) action();
+            FadeScreen::FadeIn(nullptr);
+        });
+    };
     ui->shower = shower;
     ui->photoBoothBgRenderer = stage.photoBackdrop;
     ui->photoBooth = std::make_shared<GamesData>();

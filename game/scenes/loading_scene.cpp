@@ -1,11 +1,67 @@
+#include "engine/core/world.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/opacity_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_build.h"
 #include "game/scenes/scene_helpers.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/ui_parts.h"
+#include "game/screens/addressable_manager.h"
+#include "game/screens/fade_screen.h"
+#include "game/screens/loading_screen.h"
 
 namespace tresselle {
 
+using engine::SceneObject;
+using engine::World;
+
+void CreateFadeScreen() {
+    engine::Canvas* canvas = engine::CreateCanvas("FadeScreen", 1000);
+    SceneObject& curtain = canvas->gameObject();
+    auto* group = curtain.AddComponent<engine::OpacityGroup>();
+    group->alpha = 0;
+    // A plain colour under the pictures, so a picture that keeps its shape on a wider or taller
+    // window still covers the whole screen. It also takes every press while the curtain is up.
+    engine::RectTransform* back = engine::CreateStretched("Curtain", canvas->transform());
+    back->gameObject().AddComponent<engine::Image>()->color = engine::Color(0.98f, 0.75f, 0.84f, 1);
+    auto* fade = curtain.AddComponent<FadeScreen>();
+    fade->canvasGroup = group;
+    fade->fadeInValue = 0.0f;
+    fade->fadeOutValue = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        engine::RectTransform* r = engine::CreateStretched("Picture" + std::to_string(i), canvas->transform());
+        auto* img = r->gameObject().AddComponent<engine::Image>();
+        img->sprite = UiSprite("art/menu/curtain" + std::to_string(i));
+        img->raycastTarget = false;
+        r->gameObject().SetActive(false);
+        fade->loadingScreenObject.emplace_back(&r->gameObject());
+    }
+}
+
+void CreateAddressableManager() {
+    World::Get().Create("AddressableManager")->AddComponent<AddressableManager>();
+}
+
+// The first scene: the game's emblem on a soft pink ground with three bouncing dots, shown
+// for the 2.5 s before the menu. Few, flat pictures, so the first frame is quick to draw.
 void BuildLoadingScene() {
-    AddMainCamera();
+    engine::Camera* camera = AddMainCamera();
+    camera->backgroundColor = {0.976f, 0.725f, 0.824f, 1.0f};
     CreatePersistentManagers();
+    AddSprite("LoadingBackdrop", "art/menu/loading_backdrop", {0, 0, 5}, -100);
+    SceneObject* emblem = AddSprite("Emblem", "art/menu/loading_emblem", {0, 0.55f, 0}, 0);
+    emblem->transform().SetLocalScale({0.6f, 0.6f, 1});
+    engine::Tweens::Scale(emblem->transform(), engine::Vec3(1.0f, 1.0f, 1.0f), 0.8f).SetEase(engine::Ease::OutBack);
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* dot = AddSprite("Dot" + std::to_string(i), "art/menu/loading_dot", {(i - 1) * 0.7f, -2.6f, 0}, 1);
+        engine::Tweens::MoveLocalY(dot->transform(), -2.2f, 0.35f)
+            .SetEase(engine::Ease::InOutSine)
+            .SetDelay(0.15f * i)
+            .SetLoops(-1, engine::LoopType::Yoyo);
+    }
+    World::Get().Create("LoadingScreen")->AddComponent<LoadingScreen>();
 }
 
 }  // namespace tresselle

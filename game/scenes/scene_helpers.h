@@ -14,6 +14,10 @@ engine::Camera* AddMainCamera();
 engine::SceneObject* AddSprite(const std::string& name, const std::string& sprite, engine::Vec3 position,
                                int order, engine::Transform* parent = nullptr);
 
+// The persistent curtain of every scene change and the content holder (the loading scene's file).
+void CreateFadeScreen();
+void CreateAddressableManager();
+
 // One builder per scene, each in its own source file.
 void BuildLoadingScene();
 void BuildMenuScene();

@@ -21,6 +21,8 @@ void CreatePersistentManagers() {
     gm->AddComponent<GameManager>()->_isDebugEnabled = Config().debugLog;
     CreateAudioManager();
     CreateAdManager(Config().ads);
+    CreateFadeScreen();
+    CreateAddressableManager();
 }
 
 void RegisterGameScenes() {

@@ -19,7 +19,8 @@ GameConfig& Config();
 // Registers every scene and the content the scenes use; safe to call more than once.
 void RegisterGameScenes();
 
-// The managers that live for the whole run (game manager, audio manager, ad manager). The first scene
+// The managers that live for the whole run (game manager, audio manager, ad manager, fade
+// curtain, addressable holder). The first scene
 // creates them; a copy made when a scene is loaded again destroys itself. The development entry
 // into the salon calls this before loading the salon.
 void CreatePersistentManagers();

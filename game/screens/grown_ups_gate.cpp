@@ -1,0 +1,93 @@
+#include "game/screens/grown_ups_gate.h"
+
+#include "engine/core/random.h"
+#include "engine/core/scene_object.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/label.h"
+#include "game/audio/audio_manager.h"
+
+namespace tresselle {
+
+namespace {
+
+void Play(SoundData::EAudio id) {
+    if (AudioManager::Instance) AudioManager::Instance->PlayOneShot(id, 1.0f, AudioManager::AudioType::Sound);
+}
+
+}  // namespace
+
+std::string GrownUpsGate::Spell(const std::array<int, kDigits>& digits) {
+    static const char* words[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    std::string out;
+    for (int d : digits) {
+        if (!out.empty()) out += ", ";
+        out += words[d];
+    }
+    return out;
+}
+
+void GrownUpsGate::Ask(std::function<void()> onPass) {
+    onPass_ = std::move(onPass);
+    wrong_ = 0;
+    NewChallenge();
+    gameObject().SetActive(true);
+}
+
+void GrownUpsGate::NewChallenge() {
+    // Each digit in [0, 10).
+    for (int& d : challenge_) d = engine::Random::Range(0, 10);
+    entry_.clear();
+    if (challengeLabel) challengeLabel->text = Spell(challenge_);
+    ShowEntry();
+}
+
+void GrownUpsGate::ShowEntry() {
+    if (!entryLabel) return;
+    std::string shown;
+    for (int i = 0; i < kDigits; ++i) {
+        if (i) shown += "  ";
+        shown += i < static_cast<int>(entry_.size()) ? std::string(1, entry_[i]) : std::string("_");
+    }
+    entryLabel->text = shown;
+}
+
+void GrownUpsGate::OnDigitButtonClick(int a_Digit) {
+    Play(SoundData::EAudio::ClickEntryExit);
+    if (a_Digit < 0 || a_Digit > 9 || !gameObject().activeInHierarchy()) return;
+    entry_ += static_cast<char>('0' + a_Digit);
+    ShowEntry();
+    if (static_cast<int>(entry_.size()) < kDigits) return;
+    bool right = true;
+    for (int i = 0; i < kDigits; ++i) right = right && entry_[i] - '0' == challenge_[i];
+    if (right) {
+        auto action = std::move(onPass_);
+        onPass_ = nullptr;
+        gameObject().SetActive(false);
+        if (action) action();
+        return;
+    }
+    if (++wrong_ >= kAttempts) {
+        gameObject().SetActive(false);
+        return;
+    }
+    if (panel) {
+        engine::Transform& t = panel->transform();
+        engine::Tweens::Kill(&t, true);
+        const engine::Vec3 at = t.localPosition();
+        t.SetLocalPosition(at + engine::Vec3(24, 0, 0));
+        engine::Tweens::MoveLocal(t, at, 0.35f).SetEase(engine::Ease::OutElastic).SetUpdate(true);
+    }
+    NewChallenge();
+}
+
+void GrownUpsGate::OnCloseButtonClick() {
+    Play(SoundData::EAudio::ClickEntryExit);
+    gameObject().SetActive(false);
+}
+
+void GrownUpsGate::OnDisable() {
+    onPass_ = nullptr;
+    entry_.clear();
+}
+
+}  // namespace tresselle

@@ -1,0 +1,54 @@
+#pragma once
+// GrownUpsGate: stands before every way out of the game (store pages, other apps, sharing). It
+// asks for three digits spelled out in words ("seven, two, five") to be typed on a keypad: a
+// grown-up reads them, a young child tapping around does not get through. Each opening and
+// each wrong answer brings a new challenge; the third wrong answer closes the gate. Only a pass
+// runs the waiting action; closing the gate in any other way (its close button, the back key)
+// drops it, so nothing is opened.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Label;
+}
+
+namespace tresselle {
+
+class GrownUpsGate : public engine::Component {
+public:
+    static constexpr int kDigits = 3;
+    static constexpr int kAttempts = 3;
+
+    engine::Ref<engine::Label> challengeLabel;
+    engine::Ref<engine::Label> entryLabel;
+    // What shakes on a wrong answer.
+    engine::Ref<engine::SceneObject> panel;
+
+    // Opens the gate with a fresh challenge; `onPass` runs once if it is passed.
+    void Ask(std::function<void()> onPass);
+    void OnDigitButtonClick(int a_Digit);
+    void OnCloseButtonClick();
+
+    const std::array<int, kDigits>& challenge() const { return challenge_; }
+    int wrongAnswers() const { return wrong_; }
+    // "seven, two, five"
+    static std::string Spell(const std::array<int, kDigits>& digits);
+
+protected:
+    void OnDisable() override;
+
+private:
+    void NewChallenge();
+    void ShowEntry();
+
+    std::array<int, kDigits> challenge_{};
+    std::string entry_;
+    int wrong_ = 0;
+    std::function<void()> onPass_;
+};
+
+}  // namespace tresselle

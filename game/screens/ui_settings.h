@@ -1,0 +1,53 @@
+#pragma once
+// UiSettings: the settings pop-up: the music and sound switches (their pictures follow the
+// stored "music" and "sound" values, 0 on, anything else off), rate, more apps and share the
+// app. Every way out of the game (the links and the share sheet) first asks a grown-up.
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/render/texture.h"
+#include "engine/routine/routine.h"
+
+namespace engine {
+class Toggle;
+class Image;
+class Canvas;
+}  // namespace engine
+
+namespace tresselle {
+
+class UiSettings : public engine::Component {
+public:
+    engine::Ref<engine::Toggle> musicToggle;
+    engine::Ref<engine::Toggle> soundToggle;
+    engine::Ref<engine::Image> musicToggleImage;
+    engine::Ref<engine::Image> soundToggleImage;
+    engine::SpritePtr onSprite;
+    engine::SpritePtr offSprite;
+    std::string androidRateUsLink = "market://details?id=com.tresselle.salon";
+    std::string androidMoreAppsLink = "https://play.google.com/store/apps/developer?id=Tresselle";
+    engine::Ref<engine::Canvas> settingsCanvas;
+    // Runs the action after a grown-up passed the gate; without one nothing leaves the game.
+    std::function<void(std::function<void()>)> askGrownUp;
+
+    void StopMusic();
+    void StopSound();
+    void OnCloseButtonClick();
+    void RateUsButtonClick();
+    void MoreAppsButtonClick();
+    void ShareApplication();
+    void ShareCallback(const std::string& result, const std::string& shareTarget);
+    void setMusicStatusSprite();
+    void setSoundStatusSprite();
+
+protected:
+    void Awake() override;
+
+private:
+    engine::Routine ShareRoutine();
+    void Click();
+};
+
+}  // namespace tresselle
