@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tresselle: there is no scene %d\n", opt.scene);
         return 2;
     }
-    if (opt.scene != tresselle::kLoadingScene) {
+    if (opt.scene == tresselle::kMenuScene || opt.scene == tresselle::kGameplayScene) {
         // Development entry past the loading scene: the managers it would have made.
         World::Get().BeginBuild();
         tresselle::CreatePersistentManagers();

@@ -271,6 +271,11 @@ void BuildGameplayScene() {
     engine::RectTransform* screen = engine::CreateStretched("Screen", canvas->transform());
     auto* ui = screen->gameObject().AddComponent<UiGameplay>();
     ui->fadeOut = [](std::function<void()> action) {
+        // A salon built without the persistent managers (tests, tools) changes scene at once.
+        if (!FadeScreen::_Instance) {
+            if (action) action();
+            return;
+        }
         FadeScreen::FadeOut([action = std::move(action)] {
             if (action) action();
             FadeScreen::FadeIn(nullptr);
