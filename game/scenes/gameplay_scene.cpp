@@ -59,6 +59,10 @@ constexpr float kItemSize = 210.0f;
 constexpr float kWorldPageWidth = 4.2f;
 constexpr float kBackdropWidth = 7.0f;  // the salon wall picture, 1344 px at 192 px a unit
 constexpr int kPhotoBackdropCount = 8;
+// The photo frame's centre height and scale: clear of the home button and the tool bar.
+constexpr float kPhotoFrameY = 2.0f;
+constexpr float kPhotoFrameScale = 0.88f;
+constexpr float kReferencePerWorldUnit = 192.0f;
 
 using Handler = void (UiGameplay::*)();
 struct PropRow {
@@ -139,7 +143,8 @@ Stage BuildStage() {
         tile->GetComponent<engine::SpriteRenderer>()->flipX = (i % 2) == 1;
     }
     s.photoFrame = World::Get().Create("PhotoFrameBg", &s.background->transform());
-    s.photoFrame->transform().SetLocalPosition({kWorldPageWidth * (kPageCount - 1), 1.9f, -1});
+    s.photoFrame->transform().SetLocalPosition({kWorldPageWidth * (kPageCount - 1), kPhotoFrameY, -1});
+    s.photoFrame->transform().SetLocalScale(Vec3(kPhotoFrameScale, kPhotoFrameScale, 1));
     SceneObject* backdrop = AddSprite("PhotoBoothBg", PhotoBackdropSprite(0), {0, 0, 0}, -60, &s.photoFrame->transform());
     s.photoBackdrop = backdrop->GetComponent<engine::SpriteRenderer>();
     s.photoFrameArt = AddSprite("PhotoFrame", "art/backdrops/photo_frame", {0, 0, -0.5f}, -55, &s.photoFrame->transform())
@@ -175,6 +180,11 @@ engine::Button* BuildProp(engine::Transform& page, int index, float x, UiGamepla
     const PropRow& row = kProps[static_cast<std::size_t>(index)];
     engine::Button* b = engine::CreateButton(std::string("Prop_") + row.op, page, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0},
                                              {kPropSize, kPropSize}, nullptr, {1, 1, 1, 0});
+    // The glow behind the chosen prop: at rest it is scaled to nothing, its animations grow it.
+    engine::Image* glow = engine::CreateImage("Glow", b->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                              {kPropSize, kPropSize}, Art("art/toolbar/prop_glow"));
+    glow->raycastTarget = false;
+    glow->transform().SetLocalScale({0, 0, 1});
     engine::Image* art = engine::CreateImage("Art", b->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                                              {kPropSize - 20, kPropSize - 20}, Art(std::string("art/toolbar/") + row.sprite));
     art->raycastTarget = false;
@@ -188,7 +198,7 @@ engine::Button* BuildProp(engine::Transform& page, int index, float x, UiGamepla
     animator->SetController("anim/toolbar/prop");
     animator->SetEnabled(false);
     auto* rest = b->gameObject().AddComponent<PropsEvent>();
-    rest->propsChild = {&art->gameObject()};
+    rest->propsChild = {&art->gameObject(), &glow->gameObject()};
     ui->propsEvent[static_cast<std::size_t>(index)] = rest;
     ui->propsAnimator[static_cast<std::size_t>(index)] = animator;
     const Handler h = row.handler;

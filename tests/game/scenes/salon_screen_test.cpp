@@ -1,0 +1,353 @@
+// The salon's screen as the child meets it: the real gameplay scene with character 0, the tool
+// bar tapped through the user interface, the item lists, the pager and the swipe area.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/platform/preferences.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/bound_action.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "game/character/character_controller.h"
+#include "game/character/props_event.h"
+#include "game/character/props_item_click_event_handler.h"
+#include "game/character/ui_gameplay.h"
+#include "game/core/character_data.h"
+#include "game/core/game_manager.h"
+#include "game/scenes/scenes.h"
+#include "game/screens/horizontal_scroll_snap_new.h"
+#include "game/screens/swipe_handler.h"
+#include "game/tools/hair_controller.h"
+#include "game/tools/shower.h"
+#include "support/harness.h"
+
+namespace tresselle {
+namespace {
+
+using Tool = HairController::Tool;
+using engine::World;
+
+class SalonScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterGameScenes();
+        h.Build([] { CreatePersistentManagers(); });
+        ASSERT_TRUE(GameManager::instance->LoadCharacterRecord(0));
+        h.LoadScene(kGameplayScene);
+        ui = World::Get().FindObjectOfType<UiGameplay>();
+        items = World::Get().FindObjectOfType<PropsItemClickEventHandler>();
+        pager = World::Get().FindObjectOfType<HorizontalScrollSnapNew>();
+        swipe = World::Get().FindObjectOfType<SwipeHandler>();
+        ASSERT_TRUE(ui && items && pager && swipe && HairController::instance);
+        // The character walks in and the swipe area wakes up.
+        h.Advance(2.5);
+        ASSERT_TRUE(GameManager::instance->isPageChangeReady);
+    }
+
+    Tool tool() const { return HairController::instance->currentTool(); }
+    engine::Animator* prop(int i) const { return ui->propsAnimator[static_cast<std::size_t>(i)]; }
+    bool listOpen(int i) const { return ui->itemScrollView[static_cast<std::size_t>(i)]->activeSelf(); }
+    CharacterData& record() const { return GameManager::instance->currentCharacterData()->characterData; }
+    CharacterController& character() const { return *GameManager::instance->characterController; }
+
+    // Taps the control bound to `action` at the centre of its rectangle, as a finger would.
+    void Tap(const std::string& action) {
+        h.Step();  // a list opened in the last frame is laid out in this one
+        for (engine::BoundAction* b : World::Get().FindObjectsOfType<engine::BoundAction>()) {
+            if (b->action != action || !b->gameObject().activeInHierarchy()) continue;
+            const auto c = b->GetComponent<engine::RectTransform>()->GetScreenCorners();
+            h.PressScreen((c[0] + c[2]) * 0.5f);
+            h.Step();
+            h.Release();
+            h.Step();
+            return;
+        }
+        FAIL() << "no control on screen bound to " << action;
+    }
+    void GoToPage(int page) {
+        Tap("HorizontalScrollSnapNew.ChangePage(" + std::to_string(page) + ")");
+        h.Advance(1.1);
+        ASSERT_EQ(pager->currentPage(), page);
+    }
+
+    engine::testing::SceneHarness h;
+    UiGameplay* ui = nullptr;
+    PropsItemClickEventHandler* items = nullptr;
+    HorizontalScrollSnapNew* pager = nullptr;
+    SwipeHandler* swipe = nullptr;
+};
+
+TEST_F(SalonScreen, EveryPropIsBoundInOrderWithItsAnimatorAndRestPose) {
+    ASSERT_EQ(ui->propsEvent.size(), 24u);
+    ASSERT_EQ(ui->propsAnimator.size(), 24u);
+    for (int i = 0; i < UiGameplay::kPropCount; ++i) {
+        ASSERT_NE(ui->propsEvent[i], nullptr) << i;
+        ASSERT_NE(prop(i), nullptr) << i;
+        EXPECT_FALSE(prop(i)->enabled()) << i;
+        EXPECT_EQ(ui->propsEvent[i]->initPos.size(), ui->propsEvent[i]->propsChild.size()) << i;
+    }
+    ASSERT_EQ(ui->itemScrollView.size(), 10u);
+    for (std::size_t i = 0; i < ui->itemScrollView.size(); ++i)
+        for (std::size_t k = i + 1; k < ui->itemScrollView.size(); ++k)
+            EXPECT_NE(ui->itemScrollView[i]->name(), ui->itemScrollView[k]->name());
+    EXPECT_EQ(engine::Preferences::GetString("CharacterDownload"), "true");
+    EXPECT_FLOAT_EQ(UiGameplay::targetWidth(), ui->GetComponent<engine::RectTransform>()->rect().width);
+}
+
+TEST_F(SalonScreen, CombTwiceSelectsThenPutsDownAndRests) {
+    GoToPage(1);
+    Tap("UiGameplay.OnCombButtonClick()");
+    EXPECT_EQ(tool(), Tool::Comb);
+    EXPECT_TRUE(prop(UiGameplay::kComb)->enabled());
+    EXPECT_TRUE(prop(UiGameplay::kComb)->IsInState("comb_tap_animation"));
+    EXPECT_TRUE(ui->idleRunning());
+    EXPECT_TRUE(h.Logged("Selected Tool : Comb"));
+    h.Advance(1.5);  // the tap ends and the prop idles
+    EXPECT_FALSE(prop(UiGameplay::kComb)->IsInState("comb_tap_animation"));
+
+    Tap("UiGameplay.OnCombButtonClick()");
+    EXPECT_EQ(tool(), Tool::None);
+    EXPECT_FALSE(ui->idleRunning());
+    EXPECT_FALSE(prop(UiGameplay::kComb)->enabled());
+    h.Advance(0.4);
+    PropsEvent* rest = ui->propsEvent[UiGameplay::kComb];
+    for (std::size_t i = 0; i < rest->propsChild.size(); ++i) {
+        const engine::Transform& t = rest->propsChild[i]->transform();
+        EXPECT_NEAR(glm::distance(t.localPosition(), rest->initPos[i]), 0.0f, 1e-3f) << i;
+        EXPECT_NEAR(glm::distance(t.localScale(), rest->initScale[i]), 0.0f, 1e-3f) << i;
+    }
+}
+
+TEST_F(SalonScreen, CombThenScissorsSwitchesInOneStep) {
+    GoToPage(1);
+    Tap("UiGameplay.OnCombButtonClick()");
+    h.Advance(0.5);
+    Tap("UiGameplay.OnScissorsButtonClick()");
+    EXPECT_EQ(tool(), Tool::Scissor);
+    EXPECT_FALSE(prop(UiGameplay::kComb)->enabled());
+    EXPECT_TRUE(prop(UiGameplay::kScissors)->enabled());
+    EXPECT_TRUE(ui->idleRunning());
+}
+
+TEST_F(SalonScreen, ListsToggleAndTheNecklaceListStaysOpen) {
+    GoToPage(4);
+    Tap("UiGameplay.OnLipstickButtonClick()");
+    EXPECT_TRUE(listOpen(UiGameplay::kLipstickList));
+    EXPECT_EQ(tool(), Tool::Lipstick);
+    Tap("UiGameplay.OnLipstickButtonClick()");
+    EXPECT_FALSE(listOpen(UiGameplay::kLipstickList));
+    EXPECT_EQ(tool(), Tool::None);
+
+    GoToPage(6);
+    for (int i = 0; i < 3; ++i) {
+        Tap("UiGameplay.OnNeckLaceButtonClick()");
+        EXPECT_TRUE(listOpen(UiGameplay::kNecklaceList)) << i;
+        EXPECT_EQ(tool(), Tool::None) << i;
+        EXPECT_TRUE(prop(UiGameplay::kNecklace)->enabled());
+    }
+    // Another list closes the necklace's.
+    Tap("UiGameplay.OnDressButtonClick()");
+    EXPECT_FALSE(listOpen(UiGameplay::kNecklaceList));
+    EXPECT_TRUE(listOpen(UiGameplay::kDressList));
+}
+
+TEST_F(SalonScreen, CameraIsTheToolForThreeQuarterSeconds) {
+    ui->OnCameraButtonClick();
+    EXPECT_EQ(tool(), Tool::Camera);
+    EXPECT_TRUE(prop(UiGameplay::kCamera)->enabled());
+    h.Advance(0.7);
+    EXPECT_EQ(tool(), Tool::Camera);
+    h.Advance(0.1);
+    EXPECT_EQ(tool(), Tool::None);
+    EXPECT_FALSE(prop(UiGameplay::kCamera)->enabled());
+}
+
+TEST_F(SalonScreen, TakingTheShowerSendsTheTowelToRest) {
+    Tap("UiGameplay.OnTowelButtonClick()");
+    ASSERT_TRUE(prop(UiGameplay::kTowel)->enabled());
+    h.PressWorld({1.9f, 4.1f});
+    h.Step();
+    EXPECT_EQ(tool(), Tool::Shower);
+    EXPECT_FALSE(prop(UiGameplay::kTowel)->enabled());
+    EXPECT_FALSE(ui->idleRunning());
+    h.Release();
+    h.Step();
+}
+
+TEST_F(SalonScreen, PerfumeSpraysOnceAndASecondTapOnlyPutsItDown) {
+    GoToPage(7);
+    ui->OnPerfumeButtonClick();
+    EXPECT_EQ(tool(), Tool::Perfume);
+    for (engine::ParticleEmitter* e : ui->perfumeParicles) EXPECT_TRUE(e->IsPlaying());
+    h.Advance(1.0);
+    for (engine::ParticleEmitter* e : ui->perfumeParicles) ASSERT_FALSE(e->IsPlaying());
+    ui->OnPerfumeButtonClick();
+    EXPECT_EQ(tool(), Tool::None);
+    for (engine::ParticleEmitter* e : ui->perfumeParicles) EXPECT_FALSE(e->IsPlaying());
+}
+
+TEST_F(SalonScreen, SunglassesKeepTheirOrderUntilTheDrierWasUsed) {
+    engine::SpriteRenderer* glasses = character().sunglassRenderer;
+    ASSERT_NE(glasses, nullptr);
+    const int before = glasses->sortingOrder;
+    ui->OnSunglassButtonClick();
+    EXPECT_EQ(glasses->sortingOrder, before);
+    HairController::instance->lastDrierPos = {0.5f, 1.0f, 0.0f};
+    ui->OnSunglassButtonClick();
+    EXPECT_EQ(glasses->sortingOrder, 33);
+    HairController::instance->lastDrierPos = {0.5f, 3.0f, 0.0f};
+    ui->OnSunglassButtonClick();
+    EXPECT_EQ(glasses->sortingOrder, 28);
+}
+
+TEST_F(SalonScreen, AccessoriesComeOffWhenChosenAgainAndMakeUpStays) {
+    GoToPage(5);
+    Tap("UiGameplay.OnHatButtonClick()");
+    Tap("PropsItemClickEventHandler.OnHatButtonClick(3)");
+    EXPECT_TRUE(character().hatFrontRenderer->gameObject().activeSelf());
+    EXPECT_EQ(GameManager::instance->selectedHatItemId, 3);
+    Tap("PropsItemClickEventHandler.OnHatButtonClick(3)");
+    EXPECT_FALSE(character().hatFrontRenderer->gameObject().activeSelf());
+    EXPECT_EQ(record().hatID, 3);
+    EXPECT_FALSE(record().isHatIdUpdate);
+    EXPECT_EQ(GameManager::instance->selectedHatItemId, -1);
+
+    items->OnHatButtonClick(3);
+    items->OnHatButtonClick(5);
+    EXPECT_TRUE(character().hatFrontRenderer->gameObject().activeSelf());
+    EXPECT_EQ(GameManager::instance->selectedHatItemId, 5);
+    EXPECT_TRUE(record().isHatIdUpdate);
+
+    items->OnDressButtonClick(2);
+    items->OnDressButtonClick(2);
+    EXPECT_EQ(record().dressID, 2);
+    EXPECT_TRUE(record().isDressIdUpdate);
+    EXPECT_EQ(GameManager::instance->selectedDressItemId, -1);
+    EXPECT_EQ(character().dressComponentsRenderer[0]->sprite,
+              character().dressComponentsData[0]->gameData[character().chatacterId].sprite);
+
+    items->OnlipButtonClick(4);
+    items->OnlipButtonClick(4);
+    EXPECT_EQ(record().lipstickID, 4);
+    EXPECT_TRUE(record().isLipsticIdUpdate);
+    EXPECT_EQ(character().defaultLipsRenderer->sprite, character().defaultLips->gameData[4].sprite);
+    EXPECT_EQ(h.CountLogged("Selected Tool : Hat"), 1);
+}
+
+TEST_F(SalonScreen, APhotoBackdropUnrollsAndChangesNoRecordField) {
+    GoToPage(7);
+    Tap("UiGameplay.OnPhotoBGButtonClick()");
+    ASSERT_TRUE(listOpen(UiGameplay::kPhotoBackgroundList));
+    const Json before = ToJson(record());
+    Tap("PropsItemClickEventHandler.OnPhotoBoothButtonClick(3)");
+    EXPECT_EQ(ToJson(record()), before);
+    EXPECT_EQ(ui->photoBoothBgRenderer->sprite, ui->photoBooth->gameData[3].sprite);
+    EXPECT_LT(ui->photoBoothBgRenderer->transform().localScale().y, 0.5f);
+    EXPECT_FALSE(listOpen(UiGameplay::kPhotoBackgroundList));  // every prop paused, lists closed
+    EXPECT_FALSE(prop(UiGameplay::kPhotoBG)->enabled());
+    h.Advance(0.6);
+    EXPECT_NEAR(ui->photoBoothBgRenderer->transform().localScale().y, 1.0f, 1e-4f);
+}
+
+TEST_F(SalonScreen, PagerMovesTheStageAndLocksForASecond) {
+    int raised = 0;
+    bool last = false;
+    const auto id = HorizontalScrollSnapNew::animating.Subscribe([&](bool v) {
+        ++raised;
+        last = v;
+    });
+    ui->OnCombButtonClick();
+    pager->ChangePage(0);  // the page shown: nothing happens
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(tool(), Tool::Comb);
+
+    pager->ChangePage(3);
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(last);
+    EXPECT_EQ(tool(), Tool::None);  // the tool is put down
+    EXPECT_EQ(pager->currentPage(), 0);
+    pager->ChangePage(5);  // locked
+    h.Advance(1.05);
+    EXPECT_EQ(pager->currentPage(), 3);
+    EXPECT_EQ(raised, 2);
+    EXPECT_NEAR(swipe->backgroundContent->transform().position().x, -4.2f * 3, 1e-3f);
+    HorizontalScrollSnapNew::animating.Unsubscribe(id);
+}
+
+TEST_F(SalonScreen, TheCameraButtonWakesOnlyOnThePhotoPage) {
+    engine::Button* camera = swipe->cameraButton;
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FALSE(camera->interactable);
+    pager->ChangePage(7);
+    h.Advance(0.9);
+    EXPECT_FALSE(camera->interactable);  // the frame is still on its way
+    h.Advance(0.2);
+    EXPECT_TRUE(camera->interactable);
+    EXPECT_NEAR(swipe->photoFrameBg->transform().localPosition().x, swipe->photoFrameBgInitialPos.x, 1e-3f);
+    pager->ChangePage(6);
+    EXPECT_FALSE(camera->interactable);
+}
+
+TEST_F(SalonScreen, SwipesTurnPagesOnlyWhenLongAndAlwaysPutTheToolDown) {
+    const float w = static_cast<float>(engine::Screen::width());
+    auto swipeAcross = [&](float fromX, float toX) {
+        h.PressScreen({fromX, 300});
+        h.Step();
+        h.MoveScreen({toX, 300});
+        h.Step(3);
+        h.Release();
+        h.Step();
+    };
+    HairController::instance->SetCurrentTool(Tool::Comb);
+    swipeAcross(w * 0.6f, w * 0.3f);  // under half the width
+    EXPECT_EQ(pager->currentPage(), 0);
+    EXPECT_EQ(tool(), Tool::Comb);
+
+    swipeAcross(w * 0.1f, w * 0.9f);  // rightwards on page 0 asks for page -1
+    EXPECT_EQ(tool(), Tool::None);
+    h.Advance(1.1);
+    EXPECT_EQ(pager->currentPage(), 0);
+
+    swipeAcross(w * 0.9f, w * 0.1f);
+    h.Advance(1.1);
+    EXPECT_EQ(pager->currentPage(), 1);
+
+    pager->ChangePage(7);
+    h.Advance(1.1);
+    HairController::instance->SetCurrentTool(Tool::Comb);
+    swipeAcross(w * 0.9f, w * 0.1f);  // leftwards on the last page
+    h.Advance(1.1);
+    EXPECT_EQ(pager->currentPage(), 7);
+    EXPECT_EQ(tool(), Tool::None);
+}
+
+TEST_F(SalonScreen, PageButtonsWaitForTheCharacterAndFollowTheShower) {
+    for (engine::Button* b : ui->pageButtons) EXPECT_TRUE(b->interactable);
+    h.PressWorld({1.9f, 4.1f});
+    h.Step();
+    h.MoveWorld({0.0f, 4.1f});
+    h.Step(5);
+    for (engine::Button* b : ui->pageButtons) EXPECT_FALSE(b->interactable);
+    EXPECT_FALSE(swipe->isSwipeEnable);
+    h.Release();
+    h.Advance(1.2);
+    for (engine::Button* b : ui->pageButtons) EXPECT_TRUE(b->interactable);
+    EXPECT_TRUE(swipe->isSwipeEnable);
+}
+
+TEST_F(SalonScreen, HomeSavesTheLookAtOnceAndGoesToTheMenu) {
+    items->OnHatButtonClick(2);
+    Tap("UiGameplay.OnHomeButtonClick()");
+    EXPECT_TRUE(std::filesystem::exists(h.dataDir() + "/0/0"));
+    h.Step(2);
+    EXPECT_EQ(engine::SceneManager::activeSceneIndex(), kMenuScene);
+}
+
+}  // namespace
+}  // namespace tresselle
