@@ -344,9 +344,9 @@ TEST_F(SalonScreen, PageButtonsWaitForTheCharacterAndFollowTheShower) {
 TEST_F(SalonScreen, HomeSavesTheLookAtOnceAndGoesToTheMenu) {
     items->OnHatButtonClick(2);
     Tap("UiGameplay.OnHomeButtonClick()");
+    // Saved before the curtain closes, then the menu behind the fade.
     EXPECT_TRUE(std::filesystem::exists(h.dataDir() + "/0/0"));
-    h.Step(2);
-    EXPECT_EQ(engine::SceneManager::activeSceneIndex(), kMenuScene);
+    EXPECT_TRUE(h.StepUntil([] { return engine::SceneManager::activeSceneIndex() == kMenuScene; }, 3.0));
 }
 
 }  // namespace
