@@ -6,6 +6,8 @@
 #include <map>
 #include <type_traits>
 
+#include "engine/platform/utf8.h"
+
 namespace engine::nrbf {
 namespace {
 
@@ -29,6 +31,12 @@ void AppendLittle(Bytes& out, T value) {
 void AppendRecordType(Bytes& out, RecordType type) { out.push_back(static_cast<std::uint8_t>(type)); }
 
 bool AppendLengthPrefixed(Bytes& out, std::string_view text) {
+    // Every string of the format is UTF-8; bytes that are not are written as a reader of the
+    // format would decode them, so no other decoder can refuse or read our file otherwise.
+    if (!IsValidUtf8(text)) {
+        const std::string repaired = ReplaceInvalidUtf8(text);
+        return AppendLengthPrefixed(out, repaired);
+    }
     if (text.size() > kMaxLength) return false;
     AppendLengthPrefix(out, static_cast<std::uint32_t>(text.size()));
     out.insert(out.end(), text.begin(), text.end());
@@ -134,6 +142,14 @@ public:
             return result;
         }
         stream.size = pos_;
+        if (pos_ < bytes_.size()) {
+            const std::size_t extra = bytes_.size() - pos_;
+            const bool another = bytes_[pos_] == static_cast<std::uint8_t>(RecordType::SerializedStreamHeader);
+            notes_.push_back(another ? "another stream follows the end of the first (" + std::to_string(extra) +
+                                           " bytes, not read)"
+                                     : std::to_string(extra) + " bytes after the end of the stream (not read)");
+        }
+        stream.notes = std::move(notes_);
         result.stream = std::move(stream);
         return result;
     }
@@ -146,6 +162,14 @@ private:
     std::map<std::int32_t, std::string> libraries_;
     std::map<std::int32_t, std::string> strings_;  // string records seen so far, by object id
     std::int32_t classId_ = 0;                      // object id of the root class, 0 while none
+    // Member references to objects not seen yet: the format lets a reference come first.
+    struct Forward {
+        std::size_t member;
+        std::int32_t ref;
+        std::size_t at;  // where the reference was read, for the error
+    };
+    std::vector<Forward> forward_;
+    std::vector<std::string> notes_;
 
     std::size_t Remaining() const { return bytes_.size() - pos_; }
 
@@ -195,8 +219,16 @@ private:
         }
         if (length > Remaining())
             return Fail(std::string("length ") + std::to_string(length) + " exceeds the bytes that remain: " + what);
-        text.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+        std::string_view raw(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
         pos_ += length;
+        if (IsValidUtf8(raw)) {
+            text.assign(raw);
+        } else {
+            // The format's strings are UTF-8; like its common decoders we put U+FFFD in place
+            // of each ill-formed part rather than refuse the whole file.
+            text = ReplaceInvalidUtf8(raw);
+            notes_.push_back(std::string("invalid UTF-8 replaced in the ") + what);
+        }
         return true;
     }
 
@@ -263,9 +295,27 @@ private:
             return Fail("root object id " + std::to_string(rootObjectId) + " differs from the header's " +
                         std::to_string(rootId));
 
-        if (!ReadByte(b, "message end")) return false;
-        if (b != static_cast<std::uint8_t>(RecordType::MessageEnd))
-            return Fail("record type " + std::to_string(b) + " after the root object, message end expected");
+        // The objects that members refer to may follow the root, up to the message end.
+        for (;;) {
+            if (!NextRecord(type, true, "message end")) return false;
+            if (type == RecordType::MessageEnd) break;
+            if (type != RecordType::BinaryObjectString)
+                return Fail("record type " + std::to_string(static_cast<int>(type)) +
+                            " after the root object, a string or message end expected");
+            std::int32_t id = 0;
+            std::string text;
+            if (!ReadStringRecordBody(id, text)) return false;
+        }
+        if (ClassRecord* record = std::get_if<ClassRecord>(&stream.root))
+            for (const Forward& f : forward_) {
+                auto it = strings_.find(f.ref);
+                if (it == strings_.end()) {
+                    pos_ = f.at;
+                    return Fail("string member '" + record->members[f.member].name + "' refers to " +
+                                std::to_string(f.ref) + ", which is not a string of the stream");
+                }
+                record->members[f.member].value = String{it->second};
+            }
         return true;
     }
 
@@ -308,22 +358,14 @@ private:
         if (lib == libraries_.end()) return Fail("unknown library id " + std::to_string(libraryId));
         record.libraryName = lib->second;
 
-        std::int64_t nullsLeft = 0;  // members still covered by a null run
         for (std::size_t i = 0; i < record.members.size(); ++i) {
             Member& m = record.members[i];
             if (binaryTypes[i] == BinaryType::Primitive) {
-                if (nullsLeft > 0) return Fail("null run covers the primitive member '" + m.name + "'");
                 if (!ReadPrimitive(primitiveTypes[i], m)) return false;
                 continue;
             }
-            if (nullsLeft > 0) {
-                --nullsLeft;
-                m.value = String{};
-                continue;
-            }
-            if (!ReadStringMember(m, nullsLeft)) return false;
+            if (!ReadStringMember(record.members, i)) return false;
         }
-        if (nullsLeft > 0) return Fail("null run longer than the members that remain");
         return true;
     }
 
@@ -381,7 +423,9 @@ private:
         return true;
     }
 
-    bool ReadStringMember(Member& m, std::int64_t& nullsLeft) {
+    bool ReadStringMember(std::vector<Member>& members, std::size_t index) {
+        Member& m = members[index];
+        const std::size_t at = pos_;
         RecordType type{};
         if (!NextRecord(type, true, "string member")) return false;
         switch (type) {
@@ -395,30 +439,22 @@ private:
             case RecordType::MemberReference: {
                 std::int32_t ref = 0;
                 if (!ReadLittle(ref, "member reference")) return false;
+                if (ref == classId_)
+                    return Fail("string member '" + m.name + "' refers to the record that holds it");
                 auto it = strings_.find(ref);
-                if (it == strings_.end())
-                    return Fail("string member '" + m.name + "' refers to " + std::to_string(ref) +
-                                ", which is not an earlier string");
-                m.value = String{it->second};
+                if (it != strings_.end()) {
+                    m.value = String{it->second};
+                } else {
+                    m.value = String{};  // until the string it names is read
+                    forward_.push_back({index, ref, at});
+                }
                 return true;
             }
             case RecordType::ObjectNull: m.value = String{}; return true;
-            case RecordType::ObjectNullMultiple256: {
-                std::uint8_t n = 0;
-                if (!ReadByte(n, "null count")) return false;
-                if (n == 0) return Fail("empty null run");
-                m.value = String{};
-                nullsLeft = n - 1;
-                return true;
-            }
-            case RecordType::ObjectNullMultiple: {
-                std::int32_t n = 0;
-                if (!ReadLittle(n, "null count")) return false;
-                if (n <= 0) return Fail("null run of " + std::to_string(n));
-                m.value = String{};
-                nullsLeft = n - 1;
-                return true;
-            }
+            case RecordType::ObjectNullMultiple256:
+            case RecordType::ObjectNullMultiple:
+                // A run of nulls stands for consecutive array elements; members have ObjectNull.
+                return Fail("null run record for the member '" + m.name + "': the format has them in arrays only");
             default:
                 return Fail("record type " + std::to_string(static_cast<int>(type)) + " for the string member '" +
                             m.name + "'");
@@ -450,7 +486,7 @@ Bytes WriteString(std::string_view text) {
     AppendHeader(out);
     AppendRecordType(out, RecordType::BinaryObjectString);
     AppendLittle<std::int32_t>(out, kRootId);
-    AppendLengthPrefixed(out, text);
+    if (!AppendLengthPrefixed(out, text)) return {};
     AppendRecordType(out, RecordType::MessageEnd);
     return out;
 }

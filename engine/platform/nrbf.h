@@ -5,9 +5,11 @@
 //   (b) a root class record with member names and types (ClassWithMembersAndTypes) whose
 //       members are fixed-size primitives or strings, preceded by its BinaryLibrary record.
 // The writer produces one canonical byte layout. The reader also accepts what other writers of
-// the format produce for these shapes (member references to earlier strings, null runs, library
-// records before any record, long length prefixes) and rejects everything else with an error
-// text. It never reads past the input and never sizes an allocation from a count or length
+// the format produce for these shapes (member references to strings before or after them,
+// library records before any record, long length prefixes) and rejects everything else with an
+// error text, null runs among class members included (the format has them in arrays only).
+// Strings are UTF-8: the reader replaces ill-formed parts with U+FFFD (and notes it), the
+// writer does the same, so no stream of ours holds a string that is not valid UTF-8. It never reads past the input and never sizes an allocation from a count or length
 // before checking it against the bytes that remain.
 #include <cstddef>
 #include <cstdint>
@@ -120,6 +122,9 @@ void AppendLengthPrefix(Bytes& out, std::uint32_t length);
 struct Stream {
     std::variant<std::string, ClassRecord> root;
     std::size_t size = 0;  // bytes the stream took, message end included
+    // What the reader accepted but a caller should log: invalid UTF-8 it replaced, bytes or a
+    // second stream after the message end.
+    std::vector<std::string> notes;
 
     const std::string* RootString() const { return std::get_if<std::string>(&root); }
     const ClassRecord* RootClass() const { return std::get_if<ClassRecord>(&root); }
@@ -133,8 +138,8 @@ struct ReadResult {
 };
 
 // Reads one stream from the start of `bytes`. Bytes after its message end record are not
-// looked at (a file may hold several streams one after the other); Stream::size says where the
-// next one would begin.
+// read (a file may hold several streams one after the other) but noted; Stream::size says where
+// the next one would begin.
 ReadResult Read(std::span<const std::uint8_t> bytes);
 
 }  // namespace engine::nrbf

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
+#include "engine/platform/utf8.h"
 
 namespace engine {
 namespace {
@@ -23,47 +24,6 @@ constexpr const char* kMinusInfinity = "-Infinity";
 
 void SetError(std::string* error, std::string what) {
     if (error) *error = std::move(what);
-}
-
-// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF): exactly what the
-// JSON writer accepts, so a value that passes here can always be written.
-bool IsValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        // Lead byte: how many continuation bytes follow and the smallest code point allowed.
-        size_t extra = 0;
-        unsigned min = 0;
-        unsigned cp = 0;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            min = 0x80;
-            cp = c & 0x1Fu;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            min = 0x800;
-            cp = c & 0x0Fu;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            min = 0x10000;
-            cp = c & 0x07u;
-        } else {
-            return false;
-        }
-        if (s.size() - i <= extra) return false;  // truncated sequence
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 std::optional<PreferenceValue> ParseEntry(const std::string& key, const Json& entry, std::string* error) {

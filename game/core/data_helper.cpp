@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
@@ -47,7 +48,10 @@ GameData DataHelper::Load() {
         return GameData{};
     }
     std::string why;
-    if (std::optional<GameData> data = ReadGameDataStream(*bytes, &why)) return *data;
+    std::vector<std::string> notes;
+    std::optional<GameData> data = ReadGameDataStream(*bytes, &why, &notes);
+    for (const std::string& note : notes) engine::Log::Warning("DataHelper: '" + path + "': " + note);
+    if (data) return *data;
 
     engine::Log::Error("DataHelper: unreadable game record '" + path + "': " + why + "; starting from a fresh record");
     MoveAside(path, UnreadableFilePath());

@@ -19,6 +19,11 @@ bool AnythingAt(const std::string& path) {
     return !ec && status.type() != std::filesystem::file_type::not_found;
 }
 
+// What the reader accepted but should not pass unseen (replaced UTF-8, bytes after the end).
+void LogNotes(const std::string& file, const engine::nrbf::Stream& stream) {
+    for (const std::string& note : stream.notes) engine::Log::Warning("FileHandler: '" + file + "': " + note);
+}
+
 const char* ModeName(FileMode mode) {
     switch (mode) {
         case FileMode::CreateNew: return "CreateNew";
@@ -97,6 +102,7 @@ std::optional<std::string> FileHandler::LoadDataText(const std::string& FileName
         LogUnreadable(file, stream.error);
         return std::nullopt;
     }
+    LogNotes(file, *stream.stream);
     const std::string* root = stream.stream->RootString();
     if (!root) {
         LogUnreadable(file, "the root is not a text");
@@ -120,6 +126,7 @@ bool FileHandler::ReadFromFile(const std::string& a_FilePath, std::optional<std:
         LogUnreadable(*full, stream.error);
         return false;
     }
+    LogNotes(*full, *stream.stream);
     if (const std::string* root = stream.stream->RootString()) a_Data = *root;
     return true;
 }

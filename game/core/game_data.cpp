@@ -80,12 +80,14 @@ std::optional<GameData> FromClassRecord(const engine::nrbf::ClassRecord& record,
 
 engine::nrbf::Bytes WriteGameDataStream(const GameData& data) { return engine::nrbf::WriteClass(ToClassRecord(data)); }
 
-std::optional<GameData> ReadGameDataStream(std::span<const std::uint8_t> bytes, std::string* why) {
+std::optional<GameData> ReadGameDataStream(std::span<const std::uint8_t> bytes, std::string* why,
+                                           std::vector<std::string>* notes) {
     engine::nrbf::ReadResult r = engine::nrbf::Read(bytes);
     if (!r) {
         if (why) *why = r.error;
         return std::nullopt;
     }
+    if (notes) *notes = r.stream->notes;
     const engine::nrbf::ClassRecord* record = r.stream->RootClass();
     if (!record) {
         if (why) *why = "the root is a string, not a game record";

@@ -3,6 +3,7 @@
 // "GameData" class record with the members below, in this order.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/platform/nrbf.h"
 #include "game/core/json.h"
@@ -27,9 +28,11 @@ struct GameData {
 engine::nrbf::ClassRecord ToClassRecord(const GameData& data);
 std::optional<GameData> FromClassRecord(const engine::nrbf::ClassRecord& record, std::string* why = nullptr);
 
-// The whole stream of a game record, and a record from stream bytes.
+// The whole stream of a game record, and a record from stream bytes; `notes` receives what the
+// reader accepted but noted (see nrbf::Stream::notes).
 engine::nrbf::Bytes WriteGameDataStream(const GameData& data);
-std::optional<GameData> ReadGameDataStream(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
+std::optional<GameData> ReadGameDataStream(std::span<const std::uint8_t> bytes, std::string* why = nullptr,
+                                           std::vector<std::string>* notes = nullptr);
 
 // JSON form, for inspection and for FileHandler's record operations.
 Json ToJson(const GameData& data);

@@ -17,12 +17,14 @@ std::optional<std::string> Fail(std::string* whyNot, std::string why) {
 
 }  // namespace
 
-std::optional<std::string> InspectSaveFile(const std::string& path, std::string* whyNot) {
+std::optional<std::string> InspectSaveFile(const std::string& path, std::string* whyNot,
+                                           std::vector<std::string>* notes) {
     std::string error;
     std::optional<engine::Bytes> bytes = engine::ReadFileBytes(path, &error);
     if (!bytes) return Fail(whyNot, error);
     engine::nrbf::ReadResult stream = engine::nrbf::Read(*bytes);
     if (!stream) return Fail(whyNot, "not a save file: " + stream.error);
+    if (notes) *notes = stream.stream->notes;
     if (const engine::nrbf::ClassRecord* record = stream.stream->RootClass()) {
         std::optional<GameData> data = FromClassRecord(*record, &error);
         if (!data) return Fail(whyNot, "not a game record: " + error);

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/platform/nrbf.h"
+#include "engine/platform/utf8.h"
 #include "game/core/game_data.h"
 
 namespace {
@@ -24,6 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (first.stream->size > size) __builtin_trap();
+
+    // Every string the reader gives is UTF-8, so the game can never write back anything else.
+    if (const std::string* text = first.stream->RootString(); text && !engine::IsValidUtf8(*text)) __builtin_trap();
+    if (const engine::nrbf::ClassRecord* record = first.stream->RootClass()) {
+        if (!engine::IsValidUtf8(record->className) || !engine::IsValidUtf8(record->libraryName)) __builtin_trap();
+        for (const auto& m : record->members) {
+            if (!engine::IsValidUtf8(m.name)) __builtin_trap();
+            if (const auto* str = std::get_if<engine::nrbf::String>(&m.value); str && *str && !engine::IsValidUtf8(**str))
+                __builtin_trap();
+        }
+    }
+    if (first.stream->size < size && first.stream->notes.empty()) __builtin_trap();
 
     engine::nrbf::Bytes written = Rewrite(*first.stream);
     engine::nrbf::ReadResult second = engine::nrbf::Read(written);

@@ -200,27 +200,115 @@ TEST(NrbfRead, AcceptsTheVariationsOfOtherWriters) {
     }
 }
 
-TEST(NrbfRead, NullRunsStandForConsecutiveStringMembers) {
+// A member may refer to a string that the stream defines after the record that holds it.
+TEST(NrbfRead, MemberReferencesMayPointForward) {
+    B b = Header();
+    Library(b, 2);
+    ClassRec(b, 2);
+    b({0x09, 9, 0, 0, 0})({3, 0, 0, 0})({0x09, 9, 0, 0, 0})({1});  // s1 and s2 both name object 9
+    b({0x0C, 4, 0, 0, 0, 1})("L");                                 // a library may come between
+    b({0x06, 9, 0, 0, 0, 5})("later")({0x06, 10, 0, 0, 0, 6})("unused")({0x0B});
+    ClassRecord r = ReadClassOrFail(b.bytes);
+    EXPECT_EQ(Get<String>(r, "s1"), String{"later"});
+    EXPECT_EQ(Get<String>(r, "s2"), String{"later"});
+    EXPECT_EQ(Get<std::int32_t>(r, "n"), 3);
+    EXPECT_TRUE(Get<bool>(r, "f"));
+
+    B never = Header();
+    Library(never, 2);
+    ClassRec(never, 2);
+    never({0x09, 9, 0, 0, 0})({3, 0, 0, 0})({0x0A})({1})({0x06, 8, 0, 0, 0, 1})("x")({0x0B});
+    ReadResult bad = Read(never.bytes);
+    EXPECT_FALSE(bad);
+    EXPECT_NE(bad.error.find("refers to 9"), std::string::npos) << bad.error;
+}
+
+// Runs of nulls (records 13 and 14) stand for array elements; a class member has its own null.
+TEST(NrbfRead, NullRunsAreNotClassMembers) {
     // Class with members a (string), b (string), n (Int32).
-    auto make = [](std::initializer_list<int> nullRun) {
+    auto make = [](std::initializer_list<int> nulls) {
         B b = Header();
         Library(b, 2);
         b({0x05, 1, 0, 0, 0, 1})("C")({3, 0, 0, 0})({1})("a")({1})("b")({1})("n");
         b({1, 1, 0})({8})({2, 0, 0, 0});
-        b(nullRun)({7, 0, 0, 0})({0x0B});
+        b(nulls)({7, 0, 0, 0})({0x0B});
         return b.bytes;
     };
-    for (const Bytes& bytes : {make({0x0D, 2}), make({0x0E, 2, 0, 0, 0}), make({0x0A, 0x0A})}) {
-        ClassRecord r = ReadClassOrFail(bytes);
-        EXPECT_EQ(Get<String>(r, "a"), String{});
-        EXPECT_EQ(Get<String>(r, "b"), String{});
-        EXPECT_EQ(Get<std::int32_t>(r, "n"), 7);
+    ClassRecord r = ReadClassOrFail(make({0x0A, 0x0A}));
+    EXPECT_EQ(Get<String>(r, "a"), String{});
+    EXPECT_EQ(Get<String>(r, "b"), String{});
+    EXPECT_EQ(Get<std::int32_t>(r, "n"), 7);
+    for (const Bytes& bytes : {make({0x0D, 2}), make({0x0E, 2, 0, 0, 0}), make({0x0D, 1, 0x0A})}) {
+        ReadResult bad = Read(bytes);
+        EXPECT_FALSE(bad);
+        EXPECT_NE(bad.error.find("null run"), std::string::npos) << bad.error;
     }
-    // A run longer than the string members would swallow the integer: rejected.
-    EXPECT_FALSE(Read(make({0x0D, 3})));
-    EXPECT_FALSE(Read(make({0x0E, 0xFF, 0xFF, 0xFF, 0x7F})));
-    EXPECT_FALSE(Read(make({0x0D, 0})));
-    EXPECT_FALSE(Read(make({0x0E, 0, 0, 0, 0})));
+}
+
+// Bytes after the message end are not read but never pass unseen.
+TEST(NrbfRead, WhatFollowsTheEndIsNoted) {
+    const Bytes one = WriteString("first");
+    Bytes garbage = one;
+    garbage.insert(garbage.end(), {'x', 'y', 'z'});
+    Bytes two = one;
+    const Bytes second = WriteString("second");
+    two.insert(two.end(), second.begin(), second.end());
+    struct Case {
+        Bytes bytes;
+        const char* note;  // nullptr: none
+    };
+    const Case cases[] = {{one, nullptr}, {garbage, "3 bytes after the end"}, {two, "another stream follows"}};
+    for (const auto& c : cases) {
+        ReadResult r = Read(c.bytes);
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_EQ(*r.stream->RootString(), "first");
+        EXPECT_EQ(r.stream->size, one.size());
+        if (!c.note) {
+            EXPECT_TRUE(r.stream->notes.empty());
+            continue;
+        }
+        ASSERT_EQ(r.stream->notes.size(), 1u);
+        EXPECT_NE(r.stream->notes[0].find(c.note), std::string::npos) << r.stream->notes[0];
+    }
+}
+
+// Strings are UTF-8: each ill-formed part reads as U+FFFD, and nothing else is ever written.
+TEST(NrbfStrings, InvalidUtf8IsReplacedOnReadAndNeverWritten) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        std::string raw;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"caf\xC3\xA9 \xF0\x9F\x92\x87", "caf\xC3\xA9 \xF0\x9F\x92\x87"},  // valid stays
+        {"a\xFF" "b", "a" + fffd + "b"},
+        {"\xC0\xAF", fffd + fffd},                          // overlong: two bad bytes
+        {"\xED\xA0\x80", fffd + fffd + fffd},              // a surrogate
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
+        {"x\xE2\x82", "x" + fffd},                          // cut short: one maximal part
+        {"\xE2\x82" "A", fffd + "A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        B b = Header();
+        b({0x06, 1, 0, 0, 0, static_cast<int>(c.raw.size())})(c.raw)({0x0B});
+        ReadResult r = Read(b.bytes);
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_EQ(*r.stream->RootString(), c.read);
+        EXPECT_EQ(r.stream->notes.empty(), c.raw == c.read);
+        // Written straight from a bad text, the stream holds what a reader makes of it.
+        EXPECT_EQ(WriteString(c.raw), WriteString(c.read));
+
+        ClassRecord record;
+        record.className = "C";
+        record.libraryName = "L";
+        record.members = {{"s", String{c.raw}}};
+        ReadResult back = Read(WriteClass(record));
+        ASSERT_TRUE(back) << back.error;
+        EXPECT_EQ(Get<String>(*back.stream->RootClass(), "s"), String{c.read});
+        EXPECT_TRUE(back.stream->notes.empty());
+    }
 }
 
 TEST(NrbfRead, EveryTruncationIsRejected) {
@@ -277,8 +365,9 @@ TEST(NrbfRead, RejectsMalformedStreams) {
         {"length prefix of six bytes", stringStream({0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 'a', 0x0B})},
         {"length beyond 31 bits", stringStream({0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 'a', 0x0B})},
         {"length beyond the bytes", stringStream({0x0A, 'a', 'b', 'c', 0x0B})},
-        {"trailing record", stringStream({1, 'a', 0x06, 2, 0, 0, 0, 0, 0x0B})},
-        {"library after the root", stringStream({1, 'a', 0x0C, 2, 0, 0, 0, 0, 0x0B})},
+        {"null record after the root", stringStream({1, 'a', 0x0A, 0x0B})},
+        {"class record after the root", stringStream({1, 'a', 0x05, 2, 0, 0, 0, 0, 0x0B})},
+        {"string id of the root reused after it", stringStream({1, 'a', 0x06, 1, 0, 0, 0, 0, 0x0B})},
         {"no message end", stringStream({1, 'a', 0x0A})},
         {"root id differs from header", otherRoot.bytes},
         {"null root", nullRoot.bytes},

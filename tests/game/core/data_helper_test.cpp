@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/platform/files.h"
@@ -101,6 +102,44 @@ TEST_F(DataHelperTest, FileThatCannotBeReadIsMovedAsideAndKept) {
         EXPECT_EQ(DataHelper::Load(), Sample());
         EXPECT_TRUE(fs::exists(fs::symlink_status(AsidePath())));
     }
+}
+
+// What the stream reader accepts but notes reaches the log, and the next save is clean.
+TEST_F(DataHelperTest, NotedOddsAreLoggedAndTheNextSaveIsValidUtf8) {
+    engine::Bytes trailing = WriteGameDataStream(Sample());
+    trailing.push_back('!');
+    engine::Bytes twoStreams = WriteGameDataStream(Sample());
+    const engine::Bytes second = WriteGameDataStream(GameData{});
+    twoStreams.insert(twoStreams.end(), second.begin(), second.end());
+    // The writer repairs a bad text itself; a stream from elsewhere is built by hand here.
+    engine::Bytes foreign = WriteGameDataStream(Sample());
+    const std::string good = *Sample().inHouseFileId;
+    auto at = std::search(foreign.begin(), foreign.end(), good.begin(), good.end());
+    ASSERT_NE(at, foreign.end());
+    at[12] = 0xFF;  // "com.example." then, for the "o", a byte that is never UTF-8
+    struct Case {
+        engine::Bytes bytes;
+        const char* logged;
+    };
+    const Case cases[] = {{trailing, "1 bytes after the end"},
+                          {twoStreams, "another stream follows"},
+                          {foreign, "invalid UTF-8 replaced"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        ClearLines();
+        ASSERT_TRUE(engine::WriteFileAtomic(SavePath(), c.bytes));
+        GameData loaded = DataHelper::Load();
+        EXPECT_TRUE(Logged(c.logged));
+        EXPECT_EQ(loaded.timesPlayed, Sample().timesPlayed);
+        ASSERT_TRUE(DataHelper::Save(loaded));
+        std::vector<std::string> notes;
+        std::optional<GameData> again = ReadGameDataStream(*engine::ReadFileBytes(SavePath()), nullptr, &notes);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(notes.empty()) << notes.front();
+        EXPECT_EQ(*again, loaded);
+    }
+    EXPECT_EQ(DataHelper::Load().inHouseFileId, "com.example.\xEF\xBF\xBDther");
+    EXPECT_FALSE(fs::exists(AsidePath()));
 }
 
 bool SimulateCrash(const std::string&) { return false; }

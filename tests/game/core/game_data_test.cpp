@@ -81,14 +81,21 @@ TEST(GameDataStream, ReadsWhatOtherWritersProduce) {
         EXPECT_EQ(d->inHouseFileId, "abc");
         EXPECT_EQ(d->inHouseAdURL, "abc");
     }
-    {  // both strings as one null run
+    {  // the URL refers forward to a string record after the game record
+        B b = Prefix();
+        b({1, 0, 0, 0})({0})({0})({0, 0, 0, 0})({0x0A})({0x09, 6, 0, 0, 0})({1});
+        b({0x06, 6, 0, 0, 0, 3})("url")({0x0B});
+        std::string why;
+        std::optional<GameData> d = ReadGameDataStream(b.bytes, &why);
+        ASSERT_TRUE(d) << why;
+        EXPECT_FALSE(d->inHouseFileId);
+        EXPECT_EQ(d->inHouseAdURL, "url");
+        EXPECT_TRUE(d->isInHouseAdClicked);
+    }
+    {  // a run of nulls belongs in arrays, not among a record's members
         B b = Prefix();
         b({1, 0, 0, 0})({0})({0})({0, 0, 0, 0})({0x0D, 2})({1})({0x0B});
-        std::optional<GameData> d = ReadGameDataStream(b.bytes);
-        ASSERT_TRUE(d);
-        EXPECT_FALSE(d->inHouseFileId);
-        EXPECT_FALSE(d->inHouseAdURL);
-        EXPECT_TRUE(d->isInHouseAdClicked);
+        EXPECT_FALSE(ReadGameDataStream(b.bytes));
     }
 }
 
