@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "app/options.h"
 #include "app/check_scenes.h"
@@ -39,6 +40,26 @@ std::string ExecutableAssetRoot() {
     return Resources::AssetRoot();
 }
 
+// Every way out of main once the engine is up goes through here, in one order: the world
+// first, while the audio, the renderer and the settings its components use are still alive.
+class Teardown {
+public:
+    explicit Teardown(Host& host) : host_(host) {}
+    Teardown(const Teardown&) = delete;
+    Teardown& operator=(const Teardown&) = delete;
+    ~Teardown() {
+        World::Get().Reset();
+        Preferences::Save();
+        Preferences::Close();
+        AudioEngine::Shutdown();
+        Renderer::Shutdown();
+        host_.Close();
+    }
+
+private:
+    Host& host_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +68,9 @@ int main(int argc, char** argv) {
 
     if (!opt.inspectFile.empty()) {
         std::string why;
-        if (auto text = tresselle::InspectSaveFile(opt.inspectFile, &why)) {
+        std::vector<std::string> notes;
+        if (auto text = tresselle::InspectSaveFile(opt.inspectFile, &why, &notes)) {
+            for (const auto& note : notes) std::fprintf(stderr, "tresselle: %s: %s\n", opt.inspectFile.c_str(), note.c_str());
             std::printf("%s\n", text->c_str());
             return 0;
         }
@@ -83,6 +106,7 @@ int main(int argc, char** argv) {
                           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     Host host;
+    Teardown teardown(host);
     HostOptions ho;
     ho.headless = opt.headless;
     ho.width = opt.windowWidth;
@@ -162,11 +186,5 @@ int main(int argc, char** argv) {
     // Closing the window is the desktop's way of leaving the app: treat it as a pause first,
     // so everything that saves on pause has saved.
     Application::SetPaused(true);
-    World::Get().Reset();
-    Preferences::Save();
-    Preferences::Close();
-    AudioEngine::Shutdown();
-    Renderer::Shutdown();
-    host.Close();
     return exitCode;
 }

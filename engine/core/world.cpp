@@ -10,8 +10,11 @@
 namespace engine {
 
 World& World::Get() {
-    static World world;
-    return world;
+    // Never destroyed: the program tears the world down with Reset while everything its
+    // components reach is alive. Destroyed among the statics at exit, it would destroy
+    // components after the registries (audio sources, cameras, tweens) they unregister from.
+    static World* const world = new World;
+    return *world;
 }
 
 SceneObject* World::Create(std::string name, Transform* parent) {
