@@ -135,11 +135,18 @@ void World::CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out) 
     for (Transform* c : object->transform_.children_) CollectSubtree(&c->gameObject(), out);
 }
 
-void World::DestroyNow(SceneObject* object) {
+void World::DestroyNow(SceneObject* object) { DestroyAllNow({object}); }
+
+void World::DestroyAllNow(const std::vector<SceneObject*>& objects) {
     std::vector<SceneObject*> subtree;
-    CollectSubtree(object, subtree);
+    std::vector<std::size_t> ends;  // where each object's subtree ends in `subtree`
+    for (SceneObject* object : objects) {
+        CollectSubtree(object, subtree);
+        ends.push_back(subtree.size());
+    }
     for (SceneObject* o : subtree) o->destroyPending_ = true;
-    if (object->activeInHierarchy()) Sleep(*object);
+    for (SceneObject* object : objects)
+        if (object->activeInHierarchy()) Sleep(*object);
     for (SceneObject* o : subtree)
         for (auto& c : o->components_) {
             routines_.StopAllOf(c.get());
@@ -148,13 +155,20 @@ void World::DestroyNow(SceneObject* object) {
                 c->OnDestroy();
             }
         }
-    if (object->transform_.parent_)
-        object->transform_.Detach();
-    else
-        std::erase(roots_, object);
-    for (SceneObject* o : subtree) {
-        for (auto& c : o->components_) std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
-        objects_.erase(o);
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        SceneObject* object = objects[i];
+        if (object->transform_.parent_)
+            object->transform_.Detach();
+        else
+            std::erase(roots_, object);
+        for (std::size_t k = begin; k < ends[i]; ++k) {
+            SceneObject* o = subtree[k];
+            for (auto& c : o->components_)
+                std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
+            objects_.erase(o);
+        }
+        begin = ends[i];
     }
     compactNeeded_ = true;
 }
@@ -190,8 +204,7 @@ void World::DestroySceneObjectsNow() {
     std::vector<SceneObject*> doomed;
     for (SceneObject* r : roots_)
         if (!r->persistent_) doomed.push_back(r);
-    for (SceneObject* r : doomed)
-        if (objects_.count(r)) DestroyNow(r);
+    DestroyAllNow(doomed);
     FlushDestroyed();
 }
 
@@ -320,8 +333,7 @@ void World::Reset() {
     buildDepth_ = 0;
     built_.clear();
     std::vector<SceneObject*> all(roots_.begin(), roots_.end());
-    for (SceneObject* r : all)
-        if (objects_.count(r)) DestroyNow(r);
+    DestroyAllNow(all);
     FlushDestroyed();
     objects_.clear();
     roots_.clear();

@@ -107,6 +107,10 @@ private:
     World() = default;
     void FlushDestroyed();
     void DestroyNow(SceneObject* object);
+    // Destroys several trees as one: every OnDisable and OnDestroy of the batch runs before any
+    // of its objects is freed, so components that point at each other across trees (a scene's
+    // objects, or the whole world at exit) never meet freed memory in their OnDestroy.
+    void DestroyAllNow(const std::vector<SceneObject*>& objects);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(SceneObject* object, std::vector<SceneObject*>& out);
     void RunHooks(Phase phase);

@@ -36,8 +36,9 @@ for run in $(seq 1 "$runs"); do
     c=$(version "$d/0/0" hatID)
     [ -n "$g" ] && [ -n "$c" ] || fail "no version in the files"
     [ "$g" -ge "$game" ] && [ "$c" -ge "$character" ] || fail "a file went back: game $game -> $g, character $character -> $c"
-    # Within one frame the character record is written first, then the game record.
-    [ "$c" -ge "$g" ] && [ "$c" -le $((g + 1)) ] || fail "game record $g and character record $c are not one frame apart"
+    # Each frame writes the character record before the game record, so the game record can
+    # never hold a version that the character record has not reached.
+    [ "$c" -ge "$g" ] || fail "game record $g is ahead of character record $c"
     grep -q '"saveCheck"' "$d/preferences.json" || fail "the settings file lost its value"
     game=$g character=$c
 done

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/world.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
@@ -65,6 +67,58 @@ TEST_F(SceneTest, PersistentSingletonSurvivesAndASecondCopyDestroysItself) {
     EXPECT_EQ(Manager::instance, first);
     EXPECT_EQ(first->state, 7);
     EXPECT_EQ(World::Get().FindObjectsOfType<Manager>().size(), 1u);
+}
+
+// A screen that keeps a plain pointer to a component on another tree of its scene and lets go
+// of it in OnDestroy, as screens do with the tools they drive.
+class Peer : public Component {
+public:
+    static inline int alive = 0;
+    Peer() { ++alive; }
+    ~Peer() override { --alive; }
+    int listeners = 0;
+};
+class Holder : public Component {
+public:
+    static inline bool sawFreedPeer = false;
+    static inline int alivePeersAtDestroy = -1;
+    Peer* peer = nullptr;
+
+protected:
+    void OnDestroy() override {
+        alivePeersAtDestroy = Peer::alive;
+        if (Peer::alive == 0) sawFreedPeer = true;  // touching it now would be a use after free
+        else if (peer) --peer->listeners;
+    }
+};
+
+// Unloading a scene and resetting the world at exit destroy their trees as one: every
+// OnDestroy runs before any of them is freed, whatever the order of the trees.
+TEST_F(SceneTest, OnDestroyNeverMeetsAFreedPeerOfTheSameTeardown) {
+    for (bool peerFirst : {true, false}) {
+        for (bool atExit : {false, true}) {
+            SCOPED_TRACE(std::string(peerFirst ? "peer first" : "holder first") + (atExit ? ", exit" : ", scene load"));
+            SceneManager::Register(2, "Pair", [peerFirst] {
+                SceneObject* a = World::Get().Create(peerFirst ? "peer" : "holder");
+                SceneObject* b = World::Get().Create(peerFirst ? "holder" : "peer");
+                Peer* p = (peerFirst ? a : b)->AddComponent<Peer>();
+                Holder* holder = (peerFirst ? b : a)->AddComponent<Holder>();
+                holder->peer = p;
+                p->listeners = 1;
+            });
+            Holder::sawFreedPeer = false;
+            Holder::alivePeersAtDestroy = -1;
+            h.LoadScene(2);
+            ASSERT_EQ(Peer::alive, 1);
+            if (atExit)
+                World::Get().Reset();
+            else
+                h.LoadScene(1);
+            EXPECT_FALSE(Holder::sawFreedPeer);
+            EXPECT_EQ(Holder::alivePeersAtDestroy, 1);
+            EXPECT_EQ(Peer::alive, 0);
+        }
+    }
 }
 
 TEST_F(SceneTest, UnknownScenesAreRefusedAndLogged) {
