@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/ads/ad_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/photos/photo_capture.h"
 #include "game/photos/photo_files.h"
@@ -31,6 +32,10 @@ void UiShare::Awake() {
     _camera = engine::Camera::main();
     // The canvas draws as a screen overlay, which is what the main camera's view shows.
     if (!thisCanvas) thisCanvas = GetComponent<engine::Canvas>();
+}
+
+void UiShare::OnEnable() {
+    if (AdManager::instance) AdManager::instance->Showinterstitial();
 }
 
 void UiShare::OnStrickerAndFrameButtonClick(std::string a_ScrollName) {

@@ -52,6 +52,8 @@ public:
 
 protected:
     void Awake() override;
+    // Each time the screen shows: an interstitial, if the ad manager's pacing allows one.
+    void OnEnable() override;
 
 private:
     engine::Routine ShareRoutine();
