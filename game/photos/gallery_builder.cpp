@@ -67,7 +67,8 @@ engine::Template MakeGalleryImageTemplate() {
             }};
 }
 
-engine::SceneObject* BuildGalleryPanel(engine::Transform& parent, engine::SceneObject* characterSelectionCanvas) {
+engine::SceneObject* BuildGalleryPanel(engine::Transform& parent, engine::SceneObject* characterSelectionCanvas,
+                                       std::function<void(std::function<void()>)> askGrownUp) {
     engine::World& world = engine::World::Get();
     world.BeginBuild();
     engine::Image* panel = engine::CreateImage("GalleryPanel", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10},
@@ -117,6 +118,7 @@ engine::SceneObject* BuildGalleryPanel(engine::Transform& parent, engine::SceneO
     auto* gallery = panel->gameObject().AddComponent<UiGallery>();
     gallery->galleryImageTemplate = MakeGalleryImageTemplate();
     gallery->characterSelectionCanvas = characterSelectionCanvas;
+    gallery->askGrownUp = std::move(askGrownUp);
     gallery->parentContent = content;
     gallery->emptyMessage = &empty->gameObject();
     gallery->placeholder = Art("art/photos/photo_placeholder");

@@ -40,7 +40,9 @@ void GalleryImageDetails::SharePicture() {
     }
     engine::SceneObject* copy = engine::Instantiate(*shareCanvas);
     auto* share = copy->GetComponentInChildren<UiShare>(true);
-    if (!share || !share->characterImage) return;
+    if (!share) return;
+    if (auto* gallery = gameObject().GetComponentInParent<UiGallery>()) share->askGrownUp = gallery->askGrownUp;
+    if (!share->characterImage) return;
     // The share screen shows the photo itself, not the gallery's small picture; the file was
     // checked when it was listed, but it may have changed since.
     std::shared_ptr<engine::Texture> full;

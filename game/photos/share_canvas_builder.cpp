@@ -11,6 +11,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_build.h"
 #include "game/photos/sticker_drag.h"
+#include "game/screens/pop_up.h"
 #include "game/photos/ui_share.h"
 
 namespace tresselle {
@@ -74,6 +75,7 @@ void BuildShareScreen(engine::SceneObject& root) {
     canvas->sortingOrder = 40;
     engine::Transform& t = root.transform();
     auto* share = root.AddComponent<UiShare>();
+    root.AddComponent<PopUp>();
     engine::Ref<UiShare> s(share);
     share->thisCanvas = canvas;
     share->androidRateUsLink = kRateUsLink;

@@ -7,6 +7,7 @@
 // screen or close to it, and dropped again for entries scrolled far away, so a gallery of
 // hundreds of photos opens at once and holds a screenful of small pictures, never the photos.
 // A file that turns out not to decode is logged and its entry hidden.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     engine::Ref<engine::SceneObject> emptyMessage;
     // What an entry shows until its small picture is there.
     engine::SpritePtr placeholder;
+    // The grown-ups' gate the share screens of this gallery stand behind.
+    std::function<void(std::function<void()>)> askGrownUp;
     // The small pictures' box in screen pixels.
     int thumbnailWidth = 480, thumbnailHeight = 640;
 

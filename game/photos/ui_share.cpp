@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
+#include "engine/platform/share_sheet.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -88,7 +89,19 @@ void UiShare::OnRemoveStickerButtonClick() {
 void UiShare::OnShareButtonClick() {
     Click();
     if (sharing_) return;  // one capture at a time; the sheet follows the first
-    StartRoutine(ShareRoutine());
+    if (!askGrownUp) {
+        engine::Log::Warning("SHARE: no grown-ups' gate, nothing shared");
+        return;
+    }
+    engine::Ref<UiShare> self(this);
+    // The gate first; the capture waits until it has gone from the screen.
+    askGrownUp([self] {
+        if (self && self->isActiveAndEnabled() && !self->sharing_) self->StartRoutine(self->ShareRoutine());
+    });
+}
+
+void UiShare::OnDisable() {
+    if (!gameObject().IsPendingDestroy()) engine::Destroy(&gameObject());
 }
 
 engine::Routine UiShare::ShareRoutine() {
@@ -119,7 +132,14 @@ engine::Routine UiShare::ShareRoutine() {
 }
 
 void UiShare::OpenShareSheet(const std::string& path) {
-    engine::Log::Info("SHARE: picture ready at " + path);
+    engine::ShareRequest request;
+    request.subject = "Tresselle Game";
+    request.text = "Download Tresselle";
+    request.link = androidRateUsLink;
+    request.filePath = path;
+    engine::ShareSheet::Share(request, [](engine::ShareResult result, const std::string& target) {
+        engine::Log::Info(std::string("Share result: ") + engine::ShareResultName(result) + ", selected app: " + target);
+    });
 }
 
 void UiShare::OnCloseButtonClick() {

@@ -4,6 +4,7 @@
 // newest first); the share button captures the decorated rectangle to D/ShareablePicture.png
 // and hands it to the share sheet with the game's subject, text and store link. Closing the
 // screen destroys it with all its stickers: the gallery's photo is never changed.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     std::shared_ptr<GamesData> stickerData;
     std::shared_ptr<GamesData> FrameData;
     std::string androidRateUsLink;
+    // Opens the grown-ups' gate and runs the action once it is passed; the gallery passes the
+    // menu's. Without a gate nothing is shared.
+    std::function<void(std::function<void()>)> askGrownUp;
     engine::Ref<engine::Camera> _camera;
     // The placed stickers, newest first.
     std::vector<engine::Ref<engine::SceneObject>> stickerList;
@@ -52,6 +56,8 @@ public:
 
 protected:
     void Awake() override;
+    // The back key closes the screen by hiding it: a hidden share screen is gone for good.
+    void OnDisable() override;
     // Each time the screen shows: an interstitial, if the ad manager's pacing allows one.
     void OnEnable() override;
 

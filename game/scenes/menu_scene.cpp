@@ -16,6 +16,7 @@
 #include "game/character/resume_character_controller.h"
 #include "game/character/ui_resume.h"
 #include "game/content/character_description.h"
+#include "game/photos/gallery_builder.h"
 #include "game/scenes/scene_helpers.h"
 #include "game/scenes/ui_parts.h"
 #include "game/screens/base_system_back_button_handeler.h"
@@ -263,7 +264,9 @@ void BuildMenuScene() {
     engine::BindClick(exit, "UiCharacterSelection.OnExitButtonClick()", Call(menu, &UiCharacterSelection::OnExitButtonClick));
     engine::BindClick(gear, "UiCharacterSelection.OnSettingsButtonClick()",
                       Call(menu, &UiCharacterSelection::OnSettingsButtonClick));
-    // The gallery panel is set here once the gallery exists; until then the button only clicks.
+    // The gallery has a canvas of its own: the menu's is hidden while it shows.
+    engine::Canvas* galleryCanvas = engine::CreateCanvas("GalleryCanvas", 5);
+    menu->galleryPanel = BuildGalleryPanel(galleryCanvas->transform(), menuObject, askGrownUp);
     engine::BindClick(gallery, "UiCharacterSelection.OnGalleryButtonClick()",
                       Call(menu, &UiCharacterSelection::OnGalleryButtonClick));
     engine::BindClick(more, "UiCharacterSelection.MoreAppsButtonClick()",

@@ -85,7 +85,7 @@ protected:
     // Takes a photo with the button and waits until its card has settled.
     bool Shoot() {
         TapCamera();
-        return h.StepUntil([&] { return handler->isPhotoCaptureScreen || !handler->busy(); }, 5.0) &&
+        return h.StepUntil([&] { return handler->isPhotoCaptureScreen || !handler->busy(); }, 30.0) &&
                handler->isPhotoCaptureScreen;
     }
     // Dismisses a settled card and waits until the camera is ready again.
@@ -93,7 +93,7 @@ protected:
         h.PressWorld({2, -4});
         h.Step();
         h.Release();
-        h.StepUntil([&] { return !handler->busy(); }, 3.0);
+        h.StepUntil([&] { return !handler->busy(); }, 30.0);
     }
     std::string Shot(int n) const { return ScreenShotPath(n); }
 

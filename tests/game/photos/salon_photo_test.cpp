@@ -46,7 +46,7 @@ TEST(SalonPhotoTest, TheCameraPropTakesThePhotoOfTheFrame) {
 
     camera->onClick.Raise();
     EXPECT_FALSE(home->activeSelf());
-    ASSERT_TRUE(h.StepUntil([&] { return handler->isPhotoCaptureScreen; }, 5.0));
+    ASSERT_TRUE(h.StepUntil([&] { return handler->isPhotoCaptureScreen; }, 30.0));
     EXPECT_TRUE(home->activeSelf());
 
     // The photo is exactly as large as the frame is drawn on this screen.

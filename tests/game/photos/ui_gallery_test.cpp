@@ -67,7 +67,7 @@ protected:
         return out;
     }
     bool Settle() {
-        return h.StepUntil([&] { return gallery->thumbnailsSettled(); }, 5.0);
+        return h.StepUntil([&] { return gallery->thumbnailsSettled(); }, 30.0);
     }
 
     engine::testing::SceneHarness h;

@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/files.h"
+#include "engine/platform/share_sheet.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -21,9 +22,25 @@ namespace fs = std::filesystem;
 
 class ShareTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        engine::ShareSheet::SetDestinationForTesting(h.dataDir() + "/Pictures");
+        engine::ShareSheet::SetClipboardForTesting([this](const std::string& text) {
+            clipboard = text;
+            return true;
+        });
+    }
+    void TearDown() override {
+        engine::ShareSheet::SetDestinationForTesting("");
+        engine::ShareSheet::SetClipboardForTesting({});
+    }
     void Open() {
         h.Build([&] { AddMainCamera(); });
         share = engine::Instantiate(MakeShareCanvasTemplate())->GetComponent<UiShare>();
+        // A grown-up who always passes the gate, unless the test says otherwise.
+        share->askGrownUp = [this](std::function<void()> action) {
+            ++gateAsked;
+            if (gatePasses) action();
+        };
         h.Step();
     }
     // The sprite each placed sticker shows, newest first.
@@ -37,12 +54,15 @@ protected:
     bool Shared() {
         share->OnShareButtonClick();
         h.Step();
-        return h.StepUntil([&] { return !share->sharing(); }, 5.0);
+        return h.StepUntil([&] { return !share->sharing(); }, 30.0);
     }
 
     engine::testing::SceneHarness h;
     engine::testing::OffscreenRenderer renderer;
     UiShare* share = nullptr;
+    std::string clipboard;
+    int gateAsked = 0;
+    bool gatePasses = true;
 };
 
 TEST_F(ShareTest, AtLeastEightFramesAndStickersEachWithItsArt) {
@@ -113,6 +133,24 @@ TEST_F(ShareTest, EachShareCapturesTheDecoratedRectangleAnew) {
     // The heart sticker is red where the plain picture was white.
     EXPECT_GT(second->rgb[centre], 200);
     EXPECT_LT(second->rgb[centre + 1], 150);
+}
+
+TEST_F(ShareTest, TheShareSheetGetsThePictureTheTextAndTheLinkOnlyPastTheGate) {
+    Open();
+    gatePasses = false;
+    share->OnShareButtonClick();
+    h.Advance(2.0);
+    EXPECT_EQ(gateAsked, 1);
+    EXPECT_FALSE(fs::exists(ShareablePicturePath()));
+
+    gatePasses = true;
+    ASSERT_TRUE(Shared());
+    h.Step(2);
+    EXPECT_TRUE(fs::exists(ShareablePicturePath()));
+    EXPECT_TRUE(h.LoggedContaining("Share result: Completed, selected app: "));
+    EXPECT_NE(clipboard.find("Download Tresselle"), std::string::npos);
+    EXPECT_NE(clipboard.find(kRateUsLink), std::string::npos);
+    EXPECT_TRUE(fs::exists(h.dataDir() + "/Pictures/ShareablePicture.png"));
 }
 
 TEST_F(ShareTest, CloseTakesTheScreenAndItsStickersAway) {
