@@ -14,6 +14,7 @@
 #include "game/character/main_character.h"
 #include "game/core/character_data.h"
 #include "game/core/character_data_holder.h"
+#include "game/core/finite_values.h"
 #include "game/core/game_manager.h"
 #include "game/hair/hair_animation.h"
 #include "game/hair/hair_components.h"
@@ -133,10 +134,11 @@ void Hair::saveHairData() {
     e->hairOrderLayer = thisRenderer->sortingOrder;
     e->hairType = currentHairType;
     e->hairOrientationType = hairOrientationType;
-    e->hairSize = _transform->localScale();
-    e->hairRotation = _transform->localEulerAngles();
-    e->hairPosition = _transform->localPosition();
-    e->hairColor = thisRenderer->color;
+    const std::string strand = "value for strand " + std::to_string(hairId);
+    StoreFinite(e->hairSize, _transform->localScale(), "size " + strand);
+    StoreFinite(e->hairRotation, _transform->localEulerAngles(), "rotation " + strand);
+    StoreFinite(e->hairPosition, _transform->localPosition(), "position " + strand);
+    StoreFinite(e->hairColor, thisRenderer->color, "colour " + strand);
 }
 
 void Hair::getHairData() {
@@ -194,12 +196,14 @@ void Hair::SetBounds() {
     bound2 = &b2->transform();
 
     bound1->SetLocalPosition(Vec3(0.0f, 0.0f, 0.0f));
-    float length = 0.0f;
-    if (thisRenderer) {
-        const Vec3 size = thisRenderer->bounds().size();
-        length = size.x > size.y ? size.x : size.y;
+    // The tip lies along the strand's own axis, at the far end of its picture: the larger side
+    // of the world bounding box is not that length once the strand is tilted.
+    float tip = 0.0f;
+    if (thisRenderer && thisRenderer->sprite) {
+        const engine::Sprite& sp = *thisRenderer->sprite;
+        tip = sp.size().y * (1.0f - sp.pivot.y);
     }
-    bound2->SetPosition(_transform->position() + _transform->up() * length);
+    bound2->SetLocalPosition(Vec3(0.0f, tip, 0.0f));
 }
 
 bool Hair::IsWithinBoundingBox(Vec3 t, bool isShampoo) const {
@@ -567,7 +571,8 @@ void Hair::generateFallingHair(Vec3 fallingHairPos, float scaleVal) {
         case HairType::ExtraCurlHair: name = "FallingExtraCurlHair"; break;
         case HairType::BraidHair: name = "FallingBraidHair"; break;
     }
-    if (!name || !ObjectPool::instance || !thisRenderer) return;
+    // Nothing falls from a cut that took nothing off.
+    if (!(scaleVal > 0.0f) || !name || !ObjectPool::instance || !thisRenderer) return;
     engine::SceneObject* piece = ObjectPool::instance->GetObjectForType(name, false, thisRenderer->color);
     if (!piece) return;
     engine::Transform& pt = piece->transform();
@@ -580,9 +585,12 @@ void Hair::generateFallingHair(Vec3 fallingHairPos, float scaleVal) {
 }
 
 void Hair::CuttingHair(Vec3 detachedPosition) {
-    canCutHair = false;
     const float old = _transform->localScale().y;
-    float s = ReachLength(detachedPosition) / _defaultYVal;
+    float s = _defaultYVal > 0.0f ? ReachLength(detachedPosition) / _defaultYVal : old;
+    // A cut never lengthens: a finger near a corner of a tilted strand's bounds reaches past
+    // its tip, and then there is nothing to cut.
+    if (!std::isfinite(s) || s >= old) return;
+    canCutHair = false;
     if (s <= kMinimumLength) {
         if (const HairComponents* art = Art(); art && thisRenderer) thisRenderer->sprite = art->straightHair;
         s = kMinimumLength;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "hair_fixture.h"
 
@@ -92,11 +93,27 @@ TEST_F(Cutting, TrimFurtherFromTheRootCutsLikeTheScissors) {
 
 TEST_F(Cutting, CutAtTheMinimumLengthLeavesNoPiece) {
     BuildScene({At11(0.12f)});
+    const std::size_t pooled = pool->pooledObjects[0].size();
     S(0)->CuttingHair(Vec3(1.0f, 0.95f, 0.0f));
     EXPECT_FLOAT_EQ(Length(0), 0.12f);
     h.Step();
     EXPECT_TRUE(FallingPieces().empty());
-    EXPECT_EQ(pool->pooledObjects[0].size(), 1u);  // the copy was taken and thrown away
+    EXPECT_EQ(pool->pooledObjects[0].size(), pooled);  // no copy is taken for nothing
+}
+
+// A finger near a corner of a tilted strand's bounds reaches past its tip: that cut must leave
+// the strand as long as it was and drop nothing (it once gave 1.000 -> 1.018 and a piece of
+// negative length that was never destroyed).
+TEST_F(Cutting, ACutBeyondTheTipNeverLengthensOrDropsAPiece) {
+    BuildScene({At11(1.0f)});
+    const float before = Length(0);
+    for (const Vec3 finger : {Vec3(1.0f, -2.0f, 0.0f), Vec3(3.5f, -1.5f, 0.0f), Vec3(1.0f, -40.0f, 0.0f)}) {
+        S(0)->CuttingHair(finger);
+        EXPECT_LE(Length(0), before);
+        EXPECT_TRUE(S(0)->canCutHair);  // nothing was cut, so nothing is locked
+    }
+    h.Step();
+    EXPECT_TRUE(FallingPieces().empty());
 }
 
 using FallingHair = HairScene;
@@ -214,6 +231,37 @@ TEST_F(FallingHair, PiecesLeavingTheViewLowerTheCounterButNeverBelowZero) {
     h.Advance(3.0);  // 0.05 a frame from about y = 1: gone well within 180 frames
     EXPECT_TRUE(FallingPieces().empty());
     EXPECT_EQ(controller->currentHairPieceCount, 0);
+}
+
+}  // namespace
+}  // namespace tresselle::testing
+
+namespace tresselle::testing {
+namespace {
+
+// The tip marker is where the strand ends along its own axis, at any tilt (at 135 degrees the
+// larger side of the bounding box once put it 1.455 from the root of a 1.96 strand).
+TEST_F(Cutting, TheTipMarkerSitsAtTheTipAlongTheStrand) {
+    BuildScene({StrandSpec{Vec3(0, 2, 0), 135.0f, 1.0f}});
+    const Vec3 root = S(0)->bound1->position();
+    const Vec3 tip = S(0)->bound2->position();
+    EXPECT_NEAR(glm::distance(root, tip), 1.96f, 1e-3f);
+    EXPECT_NEAR(glm::dot(glm::normalize(tip - root), S(0)->transform().up()), 1.0f, 1e-4f);
+}
+
+// A non-finite value in a strand's state never reaches the record: the last finite one stays.
+TEST_F(Cutting, ANonFiniteStrandStateKeepsTheLastFiniteRecordValue) {
+    BuildScene({At11(1.0f)});
+    engine::Log::SetEnabled(true);
+    S(0)->saveHairData();
+    const HairData before = holder->characterData.hairDatas[0];
+    const Vec3 s = S(0)->transform().localScale();
+    S(0)->transform().SetLocalScale(Vec3(s.x, std::numeric_limits<float>::quiet_NaN(), s.z));
+    S(0)->saveHairData();
+    EXPECT_EQ(holder->characterData.hairDatas[0].hairSize, before.hairSize);
+    EXPECT_TRUE(h.LoggedContaining("refused a non-finite size"));
+    const Json j = ToJson(holder->characterData);
+    EXPECT_EQ(j.dump().find("null"), std::string::npos);
 }
 
 }  // namespace
