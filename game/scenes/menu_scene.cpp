@@ -41,7 +41,7 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 // The card art is 480 x 760 pixels at 192 per unit.
 constexpr float kCardHeight = 760.0f / 192.0f;
 // A standing character is about ten units tall; this fits her inside the card.
-constexpr float kFigureScale = 0.35f;
+constexpr float kFigureScale = 0.37f;
 constexpr engine::Vec3 kFigureAt{0, 0.12f, -0.1f};
 
 template <class T>
@@ -81,7 +81,7 @@ void BuildCharacterButtons(UiCharacterSelection* menu, Transform& canvas, Transf
     const int cols = n == 1 ? 1 : 2;
     const int rows = (n + cols - 1) / cols;
     // The cards share the middle of the screen between the top and bottom button rows.
-    const Vec2 area{1000, 1240};
+    const Vec2 area{1040, 1320};
     const float cellW = area.x / cols, cellH = area.y / rows;
     const float cardH = std::min(cellH * 0.94f, cellW * 0.94f * 760.0f / 480.0f);
     const Vec2 cardSize{cardH * 480.0f / 760.0f, cardH};
@@ -98,6 +98,14 @@ void BuildCharacterButtons(UiCharacterSelection* menu, Transform& canvas, Transf
         engine::BindClick(b, "UiCharacterSelection.OnPlayButtonClick(" + std::to_string(id) + ")", [ref, id] {
             if (ref) ref->OnPlayButtonClick(id);
         });
+        // A play badge on the card's foot: the card itself is drawn in the world behind.
+        const float badge = std::clamp(cardSize.x * 0.3f, 90.0f, 170.0f);
+        Image* go = engine::CreateImage("Play", b->transform(), {1, 0}, kCentre, {-badge * 0.55f, badge * 0.55f},
+                                        {badge, badge}, UiSprite("art/ui/button_pink"));
+        go->raycastTarget = false;
+        Image* arrow = engine::CreateImage("Icon", go->transform(), kCentre, kCentre, {6, 4}, {badge * 0.7f, badge * 0.7f},
+                                           UiSprite("art/ui/icon_play"));
+        arrow->raycastTarget = false;
         SceneObject* card = AddCard("CharacterCard" + std::to_string(id), b->GetComponent<engine::RectTransform>(), b,
                                     &world);
         AddFigure(id, card->transform(), CharacterState::Restart);
