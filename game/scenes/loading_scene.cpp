@@ -11,6 +11,8 @@
 #include "game/screens/addressable_manager.h"
 #include "game/screens/fade_screen.h"
 #include "game/screens/loading_screen.h"
+#include "game/screens/share_confirmation.h"
+#include "engine/ui/label.h"
 
 namespace tresselle {
 
@@ -38,6 +40,26 @@ void CreateFadeScreen() {
         r->gameObject().SetActive(false);
         fade->loadingScreenObject.emplace_back(&r->gameObject());
     }
+}
+
+void CreateShareConfirmation() {
+    engine::Canvas* canvas = engine::CreateCanvas("ShareConfirmation", 950);
+    auto* confirmation = canvas->gameObject().AddComponent<ShareConfirmation>();
+    // A note at the foot of the screen: the saved photo's picture and, for the grown-up, its name.
+    engine::Image* note = engine::CreateImage("Note", canvas->transform(), {0.5f, 0}, {0.5f, 0}, {0, 260},
+                                              {980, 230}, UiSprite("art/ui/note"));
+    note->raycastTarget = false;
+    engine::Image* picture = engine::CreateImage("Saved", note->transform(), {0, 0.5f}, {0, 0.5f}, {30, 0},
+                                                 {180, 180}, UiSprite("art/ui/icon_gallery"));
+    picture->raycastTarget = false;
+    engine::Label* text = engine::CreateLabel("Message", note->transform(), {0, 0.5f}, {0, 0.5f}, {230, 0},
+                                              {720, 200}, "", 40);
+    text->wrap = true;
+    text->align = engine::TextAlign::Left;
+    text->color = engine::Color(0.48f, 0.31f, 0.53f, 1);
+    text->raycastTarget = false;
+    confirmation->note = &note->gameObject();
+    confirmation->message = text;
 }
 
 void CreateAddressableManager() {

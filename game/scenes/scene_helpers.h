@@ -17,6 +17,8 @@ engine::SceneObject* AddSprite(const std::string& name, const std::string& sprit
 // The persistent curtain of every scene change and the content holder (the loading scene's file).
 void CreateFadeScreen();
 void CreateAddressableManager();
+// The note that says where a shared picture was saved.
+void CreateShareConfirmation();
 
 // One builder per scene, each in its own source file.
 void BuildLoadingScene();

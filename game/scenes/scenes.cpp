@@ -23,6 +23,7 @@ void CreatePersistentManagers() {
     CreateAdManager(Config().ads);
     CreateFadeScreen();
     CreateAddressableManager();
+    CreateShareConfirmation();
 }
 
 void RegisterGameScenes() {

@@ -6,6 +6,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/platform/external_link.h"
+#include "engine/platform/files.h"
+#include "engine/platform/share_sheet.h"
+#include "engine/ui/label.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/resources.h"
@@ -20,6 +23,7 @@
 #include "game/core/file_handler.h"
 #include "game/core/game_manager.h"
 #include "game/screens/ui_character_selection.h"
+#include "game/screens/share_confirmation.h"
 #include "game/screens/ui_settings.h"
 #include "screens_fixture.h"
 
@@ -254,6 +258,30 @@ TEST_F(ResumeTest, ExitGoesBackToTheMenuAndEachOpeningMakesFreshPreviews) {
     ASSERT_TRUE(WaitForFades(h));
     h.Step();
     EXPECT_EQ(previews(), 2);
+}
+
+}  // namespace
+}  // namespace tresselle::testing
+
+namespace tresselle::testing {
+namespace {
+
+TEST_F(SettingsTest, ASavedPictureIsAnnouncedWithItsName) {
+    SceneHarness h;
+    StartToMenu(h);
+    CloseWelcome();
+    engine::ShareSheet::SetDestinationForTesting(h.dataDir() + "/Pictures/Tresselle");
+    engine::ShareSheet::SetClipboardForTesting([](const std::string&) { return true; });
+    ASSERT_TRUE(engine::WriteFileAtomic(h.dataDir() + "/ShareablePicture.png", std::string("png")));
+    ASSERT_NE(ShareConfirmation::instance, nullptr);
+    EXPECT_FALSE(ShareConfirmation::instance->note->activeSelf());
+    engine::ShareSheet::Share({"s", "t", "", h.dataDir() + "/ShareablePicture.png"}, nullptr);
+    EXPECT_TRUE(ShareConfirmation::instance->note->activeSelf());
+    EXPECT_NE(ShareConfirmation::instance->message->text.find("ShareablePicture.png"), std::string::npos);
+    h.Advance(3.5);
+    EXPECT_FALSE(ShareConfirmation::instance->note->activeSelf());
+    engine::ShareSheet::SetDestinationForTesting("");
+    engine::ShareSheet::SetClipboardForTesting(nullptr);
 }
 
 }  // namespace
