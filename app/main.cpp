@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -155,6 +156,12 @@ int main(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // For the desktop benchmark (bench/desktop_bench.sh): once a second, the frames drawn,
+    // presented and skipped so far.
+    FILE* frameStats = nullptr;
+    if (const char* path = std::getenv("TRESSELLE_FRAME_STATS"); path && *path) frameStats = std::fopen(path, "w");
+    const auto started = Clock::now();
+    auto statsDue = started;
     auto frame = [&] {
         host.PumpEvents();
         Input::BeginFrame();
@@ -165,7 +172,20 @@ int main(int argc, char** argv) {
             dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
             last = now;
         }
+        const std::uint64_t presented = Renderer::stats().presented;
         World::Get().Frame(dt);
+        // No renderer path runs faster than the display, and a frame that changed nothing
+        // leaves the loop asleep until the next one is due or a touch arrives.
+        host.WaitForNextFrame(Renderer::stats().presented != presented);
+        if (frameStats && Clock::now() >= statsDue) {
+            const Renderer::FrameStats& st = Renderer::stats();
+            std::fprintf(frameStats, "%.3f %llu %llu %llu\n",
+                         std::chrono::duration<double>(Clock::now() - started).count(),
+                         static_cast<unsigned long long>(st.drawn), static_cast<unsigned long long>(st.presented),
+                         static_cast<unsigned long long>(st.skipped));
+            std::fflush(frameStats);
+            statsDue += std::chrono::seconds(1);
+        }
     };
 
     int exitCode = 0;
@@ -185,6 +205,7 @@ int main(int argc, char** argv) {
 
     // Closing the window is the desktop's way of leaving the app: treat it as a pause first,
     // so everything that saves on pause has saved.
+    if (frameStats) std::fclose(frameStats);
     Application::SetPaused(true);
     return exitCode;
 }

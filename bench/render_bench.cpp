@@ -58,6 +58,15 @@ struct RenderBenchScene {
         });
     }
 
+    // One frame in which every strand moves (the head sways a little), so that the whole frame
+    // is drawn: a still frame is not drawn again.
+    void Sway() {
+        ++frame;
+        root->transform().SetLocalEulerAngles({0, 0, 0.05f * static_cast<float>(frame % 40)});
+        harness.Step();
+    }
+    int frame = 0;
+
     // World sprites fanned over the head like strands: rotated, scaled, tinted, with a spread
     // of sorting orders and depths so that the sort has work to do.
     void AddSprites(int count) {
@@ -88,7 +97,7 @@ void BM_RenderFrame(benchmark::State& state) {
     scene.harness.Step();  // textures uploaded before timing
     const double cpu0 = bench::ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) scene.harness.Step();
+    for (auto _ : state) scene.Sway();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["ms_per_frame"] = ms / frames;
@@ -109,7 +118,7 @@ void BM_RenderFrameWithUi(benchmark::State& state) {
     scene.harness.Step();
     const double cpu0 = bench::ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) scene.harness.Step();
+    for (auto _ : state) scene.Sway();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["ms_per_frame"] = ms / frames;

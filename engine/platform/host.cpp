@@ -49,6 +49,7 @@ bool Host::Open(const HostOptions& o, std::string* error) {
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
     UpdateScreenSize();
+    UpdateRefreshRate();
     return true;
 }
 
@@ -65,6 +66,41 @@ void Host::UpdateScreenSize() {
     int dw = 0, dh = 0;
     SDL_GetWindowSizeInPixels(window_, &dw, &dh);
     if (dw > 0 && dh > 0) Screen::SetSize(dw, dh);
+}
+
+void Host::UpdateRefreshRate() {
+    SDL_DisplayMode mode{};
+    const bool known = window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
+    // Rates beyond any display are a driver's guess; so is nothing at all.
+    refreshRate_ = known && mode.refresh_rate <= 500 ? mode.refresh_rate : 60.0;
+}
+
+void Host::WaitForNextFrame(bool drewLastFrame) {
+    if (headless_ || !window_) return;
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refreshRate_));
+    const auto now = Clock::now();
+    // A frame that took longer than a period starts the count again rather than rushing the
+    // next ones to catch up.
+    if (nextFrame_ == Clock::time_point{} || now - nextFrame_ > period) nextFrame_ = now;
+    nextFrame_ += period;
+    for (;;) {
+        const auto left = nextFrame_ - Clock::now();
+        if (left <= Clock::duration::zero()) return;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+        if (!drewLastFrame) {
+            // Sleeps in the event wait of the video driver; an event ends the wait.
+            if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<long long>(1, ms))) == 1) {
+                nextFrame_ = Clock::now();
+                return;
+            }
+        } else if (ms > 0) {
+            SDL_Delay(static_cast<Uint32>(ms));
+        } else {
+            // Under a millisecond left: the next frame can start.
+            return;
+        }
+    }
 }
 
 void Host::UpdatePause() { Application::SetPaused(focusLost_ || minimised_); }
@@ -115,7 +151,13 @@ void Host::PumpEvents() {
                 minimised_ = false;
                 UpdatePause();
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET: redraw_ = true; break;
             case SDL_WINDOWEVENT:
+                redraw_ = redraw_ || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                          e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                          e.window.event == SDL_WINDOWEVENT_MAXIMIZED;
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
@@ -125,6 +167,8 @@ void Host::PumpEvents() {
                     case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+                    case SDL_WINDOWEVENT_MOVED:
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED: UpdateRefreshRate(); break;
                     default: break;
                 }
                 UpdatePause();

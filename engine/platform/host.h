@@ -1,6 +1,7 @@
 #pragma once
 // The host: the SDL window (or none, headless) and the platform event pump that feeds the
 // input state, the screen size and pause/resume. The renderer attaches to the window it opens.
+#include <chrono>
 #include <string>
 
 struct SDL_Window;
@@ -26,6 +27,21 @@ public:
     // Feeds the pointer, keys, resizes, focus and quit requests of this frame.
     void PumpEvents();
 
+    // Whether the window lost what it showed (uncovered, resized, restored, its renderer's
+    // targets reset) since the last call; the renderer then draws the next frame in full.
+    bool TakeRedrawRequest() {
+        const bool r = redraw_;
+        redraw_ = false;
+        return r;
+    }
+
+    // The frame limiter: sleeps until the next frame is due at the display's refresh rate
+    // (60 Hz when unknown), so that no renderer path runs faster, vsynced or not. After a frame
+    // that drew nothing it also wakes at the next input event, so that a touch is answered at
+    // once. Returns at once headless.
+    void WaitForNextFrame(bool drewLastFrame);
+    double refreshRate() const { return refreshRate_; }
+
     SDL_Window* window() const { return window_; }
     bool headless() const { return headless_; }
     static Host* current() { return current_; }
@@ -35,6 +51,10 @@ private:
     bool headless_ = true;
     bool sdlStarted_ = false;
     bool focusLost_ = false, minimised_ = false;
+    bool redraw_ = true;
+    double refreshRate_ = 60;
+    std::chrono::steady_clock::time_point nextFrame_{};
+    void UpdateRefreshRate();
     static inline Host* current_ = nullptr;
     void UpdatePause();
     void UpdateScreenSize();

@@ -46,6 +46,37 @@ struct RasterItem {
     const std::vector<int>* indices = nullptr;
 };
 
+// What a frame looks like, to tell whether it differs from the one on screen: a key for
+// everything that applies to the whole frame and one per draw-list item.
+struct FrameKeys {
+    std::uint64_t frame = 0;
+    std::vector<std::uint64_t> items;  // everything but where the vertices lie
+    std::vector<float> positions;      // every vertex in frame pixels, x then y
+    std::vector<std::uint64_t> exact;  // each item's key with its positions, for the static layer
+};
+
+// Where a frame's items land: screen pixels and world units to frame pixels (top-left origin).
+struct FrameMapping {
+    float sx = 1, sy = 1, fw = 1, fh = 1;
+    Vec2 camCentre{0, 0}, half{1, 1};
+    SDL_FPoint operator()(const DrawItem& item, Vec2 p) const {
+        if (item.space == DrawSpace::Screen) return SDL_FPoint{p.x * sx, p.y * sy};
+        return SDL_FPoint{((p.x - camCentre.x) / half.x + 1.0f) * 0.5f * fw,
+                          fh - ((p.y - camCentre.y) / half.y + 1.0f) * 0.5f * fh};
+    }
+};
+
+// A copy of the frame after its first `items` draw-list items, kept while those items stay as
+// they are, so that a frame whose changes all lie above them starts from the copy.
+struct StaticLayer {
+    std::size_t items = 0;  // 0: nothing kept
+    std::uint64_t frame = 0;
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint32_t> pixels;  // offscreen
+    SDL_Texture* texture = nullptr;     // in a window
+    int width = 0, height = 0;
+};
+
 struct State {
     std::vector<Drawable*> drawables;
     std::vector<Drawable*> walk;  // the frame's copy of drawables, its storage kept
@@ -59,6 +90,22 @@ struct State {
     bool hooked = false;
     std::uint64_t removals = 0;  // lets the frame's walk notice drawables leaving mid-walk
     std::unique_ptr<WorkerPool> pool;  // offscreen only, made on the first frame drawn
+
+    FrameKeys keys, shown;   // this frame's, and those of the frame last drawn
+    bool haveShown = false;  // false until a frame is drawn, and after anything spoils it
+    FrameMapping mapping;    // this frame's
+    float motionThreshold = 0;
+    std::vector<float> previousPositions;  // the frame before this one, drawn or not
+    int stillFrames = 0;                   // frames in a row whose vertices did not move
+    StaticLayer layer;
+    bool frameOpen = false;  // between the render step and present
+    bool drawnThisFrame = false;
+    Renderer::FrameStats stats;
+    // What the workers draw this time: raster items from `firstItem`, the static layer copied
+    // in first (`fromLayer`) or made after `layerItems` raster items (`makeLayer`).
+    std::size_t firstItem = 0, layerItems = 0;
+    bool fromLayer = false, makeLayer = false;
+    std::uint32_t clearColor = 0xFF000000u;
 };
 
 State& S() {
@@ -75,20 +122,57 @@ constexpr int kMaxCaptureSide = 16384;
 constexpr int kStripeRows = 8;
 constexpr unsigned kMaxWorkers = 8;
 
+// In a window, motion smaller than this many pixels waits for the next visible step: a slow
+// idle (breathing, swaying) moves a few pixels a second and need not be drawn 60 times a second.
+constexpr float kWindowMotionThreshold = 1.0f;
+// Frames in a row without motion after which a frame is drawn exactly where everything rests.
+constexpr int kFramesToRest = 3;
+
+// Calls fn(firstRow, endRow) for each of this worker's stripes of rows.
+template <class Fn>
+void ForStripes(int height, int index, int count, Fn fn) {
+    for (int y = index * kStripeRows; y < height; y += count * kStripeRows) fn(y, std::min(height, y + kStripeRows));
+}
+
 // Draws the recorded items into the offscreen frame, in order, with every worker drawing every
-// item on its own stripes; the pixels do not depend on how the rows are shared out.
+// item on its own stripes; the pixels do not depend on how the rows are shared out. The frame
+// starts cleared or as a copy of the static layer, and the layer is taken where it is due.
 void DrawStripes(void* context, int index, int count) {
     State& s = *static_cast<State*>(context);
     const raster::Target target = s.offscreen.target();
     const raster::Rows rows{kStripeRows, count, index};
-    for (const RasterItem& item : s.rasterItems) {
-        raster::TextureView view;
-        if (item.texture) view = {item.texture->pixels().data(), item.texture->width(), item.texture->height()};
-        const raster::Mesh mesh{s.rasterVertices.data() + item.firstVertex, static_cast<int>(item.vertexCount),
-                                item.indices->data(), static_cast<int>(item.indices->size())};
-        // Textures are made with linear scaling, so a window samples them bilinearly too.
-        raster::DrawTriangles(target, item.area, item.texture ? &view : nullptr, raster::Filter::Bilinear, mesh, rows);
+    const std::size_t width = static_cast<std::size_t>(target.width);
+    ForStripes(target.height, index, count, [&](int y0, int y1) {
+        std::uint32_t* to = target.pixels + static_cast<std::size_t>(y0) * width;
+        if (s.fromLayer)
+            std::memcpy(to, s.layer.pixels.data() + static_cast<std::size_t>(y0) * width,
+                        static_cast<std::size_t>(y1 - y0) * width * sizeof(std::uint32_t));
+        else
+            std::fill(to, to + static_cast<std::size_t>(y1 - y0) * width, s.clearColor);
+    });
+    auto draw = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const RasterItem& item = s.rasterItems[i];
+            raster::TextureView view;
+            if (item.texture) view = {item.texture->pixels().data(), item.texture->width(), item.texture->height()};
+            const raster::Mesh mesh{s.rasterVertices.data() + item.firstVertex, static_cast<int>(item.vertexCount),
+                                    item.indices->data(), static_cast<int>(item.indices->size())};
+            // Textures are made with linear scaling, so a window samples them bilinearly too.
+            raster::DrawTriangles(target, item.area, item.texture ? &view : nullptr, raster::Filter::Bilinear, mesh,
+                                  rows);
+        }
+    };
+    std::size_t from = s.firstItem;
+    if (s.makeLayer) {
+        draw(from, s.layerItems);
+        from = s.layerItems;
+        ForStripes(target.height, index, count, [&](int y0, int y1) {
+            std::memcpy(s.layer.pixels.data() + static_cast<std::size_t>(y0) * width,
+                        target.pixels + static_cast<std::size_t>(y0) * width,
+                        static_cast<std::size_t>(y1 - y0) * width * sizeof(std::uint32_t));
+        });
     }
+    draw(from, s.rasterItems.size());
 }
 
 void DrawOffscreen(State& s) {
@@ -144,6 +228,7 @@ bool Renderer::Init(Host& host, std::string* error) {
     }
     SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
     Finish();
+    S().motionThreshold = kWindowMotionThreshold;
     return true;
 }
 
@@ -166,6 +251,8 @@ bool Renderer::InitOffscreen(int width, int height, std::string* error) {
     o.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u);
     o.live = true;
     Finish();
+    // Offscreen frames are compared and captured pixel by pixel: every motion is drawn.
+    S().motionThreshold = 0;
     return true;
 }
 
@@ -179,6 +266,12 @@ void Renderer::Shutdown() {
     s.list.Clear();
     // Destroying the renderer frees every texture made on it; textures notice through the
     // generation and upload again to the next one.
+    if (s.layer.texture && g_renderer) SDL_DestroyTexture(s.layer.texture);
+    s.layer = StaticLayer{};
+    s.haveShown = false;
+    s.frameOpen = s.drawnThisFrame = false;
+    s.previousPositions.clear();
+    s.stillFrames = 0;
     if (g_renderer) SDL_DestroyRenderer(g_renderer);
     g_renderer = nullptr;
     s.pool.reset();
@@ -207,54 +300,117 @@ void Renderer::RemoveDrawable(Drawable* d) {
 
 const DrawList& Renderer::lastDrawList() { return S().list; }
 
-void Renderer::RenderFrame() {
-    if (!ready()) return;
-    State& s = S();
+namespace {
+
+// A small fast hash of plain values, enough to tell one frame from another.
+struct KeyHash {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    void Add(std::uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    void AddFloat(float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        Add(bits);
+    }
+    void AddBytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, p + i, 8);
+            Add(v);
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, p + i, size - i);
+        Add(tail ^ (static_cast<std::uint64_t>(size) << 56));
+    }
+};
+
+// Everything about an item that decides its pixels except where its vertices lie (compared on
+// their own, see Renderer::SetMotionThreshold). Colours count as the 8-bit values drawn; the
+// depth only orders items, and the order is in the list.
+std::uint64_t ItemKey(const DrawItem& item) {
+    KeyHash k;
+    k.Add(static_cast<std::uint64_t>(item.space));
+    k.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.sortingLayer)) << 32 |
+          static_cast<std::uint32_t>(item.sortingOrder));
+    k.Add(item.texture ? item.texture->serial() : 0);
+    if (item.clip) {
+        k.AddFloat(item.clip->x);
+        k.AddFloat(item.clip->y);
+        k.AddFloat(item.clip->w);
+        k.AddFloat(item.clip->h);
+    } else {
+        k.Add(1);
+    }
+    k.Add(item.vertices.size());
+    for (const DrawVertex& v : item.vertices) {
+        const SDL_Color c = ToSdl(v.color);
+        k.Add(static_cast<std::uint64_t>(c.r) | static_cast<std::uint64_t>(c.g) << 8 |
+              static_cast<std::uint64_t>(c.b) << 16 | static_cast<std::uint64_t>(c.a) << 24);
+        k.AddFloat(v.uv.x);
+        k.AddFloat(v.uv.y);
+    }
+    k.AddBytes(item.indices.data(), item.indices.size() * sizeof(int));
+    return k.h;
+}
+
+std::size_t CommonPrefix(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+// Whether the kept static layer still holds the first items of this frame.
+bool LayerFits(const State& s) {
+    const StaticLayer& l = s.layer;
+    return l.items > 0 && l.frame == s.keys.frame && s.keys.exact.size() > l.items &&
+           std::equal(l.keys.begin(), l.keys.end(), s.keys.exact.begin());
+}
+
+// The static layer to take in this frame: the items that did not change since the frame last
+// drawn, when they are worth keeping; 0 for none.
+std::size_t LayerToMake(const State& s) {
+    if (!s.haveShown || s.shown.frame != s.keys.frame) return 0;
+    const std::size_t same = CommonPrefix(s.keys.exact, s.shown.exact);
+    return same >= s.keys.exact.size() ? 0 : same;
+}
+
+void KeepLayerKeys(State& s, std::size_t items) {
+    s.layer.items = items;
+    s.layer.frame = s.keys.frame;
+    s.layer.keys.assign(s.keys.exact.begin(), s.keys.exact.begin() + static_cast<std::ptrdiff_t>(items));
+}
+
+// Draws the collected, sorted list into the window's back buffer or the offscreen frame.
+void DrawCollected(State& s) {
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
     if (ow <= 0 || oh <= 0) return;
+    s.drawnThisFrame = true;
+    ++s.stats.drawn;
     const bool offscreen = s.offscreen.live;
-    // Screen pixels to frame pixels: 1:1 except when the screen size changed under a fixed
-    // offscreen frame.
-    const float sx = static_cast<float>(ow) / static_cast<float>(std::max(1, Screen::width()));
-    const float sy = static_cast<float>(oh) / static_cast<float>(std::max(1, Screen::height()));
-
+    const float sx = s.mapping.sx, sy = s.mapping.sy;
     Camera* cam = Camera::main();
     const SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color(0, 0, 0, 1));
-    if (offscreen) {
-        raster::Clear(s.offscreen.target(), static_cast<std::uint32_t>(bg.a) << 24 |
-                                                static_cast<std::uint32_t>(bg.r) << 16 |
-                                                static_cast<std::uint32_t>(bg.g) << 8 | bg.b);
+    s.clearColor = static_cast<std::uint32_t>(bg.a) << 24 | static_cast<std::uint32_t>(bg.r) << 16 |
+                   static_cast<std::uint32_t>(bg.g) << 8 | bg.b;
+    const FrameMapping toFrame = s.mapping;
+
+    // The static layer: items below it come from the copy; a new one is taken where the frame
+    // last drawn stops matching this one.
+    std::size_t layerFrom = 0, layerMake = 0;
+    if (LayerFits(s) && (offscreen || s.layer.texture)) {
+        layerFrom = s.layer.items;
+        ++s.stats.fromLayer;
     } else {
-        SDL_RenderSetClipRect(g_renderer, nullptr);
-        SDL_SetRenderDrawColor(g_renderer, bg.r, bg.g, bg.b, bg.a);
-        SDL_RenderClear(g_renderer);
+        layerMake = LayerToMake(s);
+        s.layer.items = 0;
     }
-
-    s.list.Clear();
-    // A copy: a Submit that enables or disables another drawable must not upset the walk.
-    s.walk.assign(s.drawables.begin(), s.drawables.end());
-    const std::uint64_t removals = s.removals;
-    for (Drawable* d : s.walk) {
-        if (s.removals != removals && std::find(s.drawables.begin(), s.drawables.end(), d) == s.drawables.end())
-            continue;
-        d->Submit(s.list);
-    }
-    s.list.Sort();
-
-    // World units to frame pixels through the main camera (top-left origin).
-    Vec2 camCentre(0, 0), half(1, 1);
-    if (cam) {
-        const Vec3 c = cam->transform().position();
-        camCentre = {c.x, c.y};
-        half = cam->halfExtents();
-    }
-    const float fw = static_cast<float>(ow), fh = static_cast<float>(oh);
-    auto toFrame = [&](const DrawItem& item, Vec2 p) {
-        if (item.space == DrawSpace::Screen) return SDL_FPoint{p.x * sx, p.y * sy};
-        return SDL_FPoint{((p.x - camCentre.x) / half.x + 1.0f) * 0.5f * fw,
-                          fh - ((p.y - camCentre.y) / half.y + 1.0f) * 0.5f * fh};
-    };
 
     // In a window, consecutive items with the same texture and clip go down in one call.
     SDL_Texture* batchTexture = nullptr;
@@ -275,9 +431,56 @@ void Renderer::RenderFrame() {
         if (a.has_value() != b.has_value()) return false;
         return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
     };
+    auto clearWindow = [&] {
+        SDL_RenderSetClipRect(g_renderer, nullptr);
+        SDL_SetRenderDrawColor(g_renderer, bg.r, bg.g, bg.b, bg.a);
+        SDL_RenderClear(g_renderer);
+    };
+    // A window's static layer is a target texture the size of the frame.
+    auto layerTexture = [&]() -> SDL_Texture* {
+        StaticLayer& l = s.layer;
+        if (l.texture && (l.width != ow || l.height != oh)) {
+            SDL_DestroyTexture(l.texture);
+            l.texture = nullptr;
+        }
+        if (!l.texture && SDL_RenderTargetSupported(g_renderer)) {
+            l.texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+            if (l.texture) SDL_SetTextureBlendMode(l.texture, SDL_BLENDMODE_NONE);
+            l.width = ow;
+            l.height = oh;
+        }
+        return l.texture;
+    };
+    bool windowLayerOpen = false;  // drawing into the layer texture
+    if (!offscreen) {
+        if (layerFrom > 0) {
+            SDL_RenderSetClipRect(g_renderer, nullptr);
+            SDL_RenderCopy(g_renderer, s.layer.texture, nullptr, nullptr);
+        } else if (layerMake > 0 && layerTexture() && SDL_SetRenderTarget(g_renderer, s.layer.texture) == 0) {
+            windowLayerOpen = true;
+            clearWindow();
+        } else {
+            layerMake = 0;
+            clearWindow();
+        }
+    }
+    auto closeWindowLayer = [&] {
+        flush();
+        SDL_SetRenderTarget(g_renderer, nullptr);
+        SDL_RenderSetClipRect(g_renderer, nullptr);
+        SDL_RenderCopy(g_renderer, s.layer.texture, nullptr, nullptr);
+        windowLayerOpen = false;
+        KeepLayerKeys(s, layerMake);
+        batchTexture = nullptr;
+        batchClip.reset();
+    };
+
     // Offscreen, items are recorded in frame pixels and drawn together at the end.
     s.rasterVertices.clear();
     s.rasterItems.clear();
+    s.firstItem = s.layerItems = 0;
+    s.fromLayer = layerFrom > 0;
+    s.makeLayer = false;
     auto record = [&](const DrawItem& item, const std::optional<SDL_Rect>& clip) {
         RasterItem r;
         r.area = clip ? raster::PixelRect{clip->x, clip->y, clip->x + clip->w, clip->y + clip->h}
@@ -294,7 +497,17 @@ void Renderer::RenderFrame() {
         s.rasterItems.push_back(r);
     };
 
-    for (const DrawItem& item : s.list.items()) {
+    const std::vector<DrawItem>& items = s.list.items();
+    for (std::size_t index = layerFrom; index < items.size(); ++index) {
+        if (index == layerMake && layerMake > 0) {
+            if (offscreen) {
+                s.makeLayer = true;
+                s.layerItems = s.rasterItems.size();
+            } else if (windowLayerOpen) {
+                closeWindowLayer();
+            }
+        }
+        const DrawItem& item = items[index];
         if (item.vertices.empty() || item.indices.empty()) continue;
         if (item.space == DrawSpace::World && !cam) continue;  // nothing looks at the world
         SDL_Texture* tex = nullptr;
@@ -338,16 +551,133 @@ void Renderer::RenderFrame() {
         for (int i : item.indices) s.indices.push_back(base + i);
     }
     if (offscreen) {
+        if (s.makeLayer) {
+            s.layer.pixels.resize(s.offscreen.pixels.size());
+            KeepLayerKeys(s, layerMake);
+        }
         DrawOffscreen(s);
     } else {
+        if (windowLayerOpen) closeWindowLayer();
         flush();
         SDL_RenderSetClipRect(g_renderer, nullptr);
     }
+    s.shown.frame = s.keys.frame;
+    s.shown.items.assign(s.keys.items.begin(), s.keys.items.end());
+    s.shown.positions.assign(s.keys.positions.begin(), s.keys.positions.end());
+    s.shown.exact.assign(s.keys.exact.begin(), s.keys.exact.end());
+    s.haveShown = true;
+}
+
+}  // namespace
+
+void Renderer::RenderFrame() {
+    if (!ready()) return;
+    State& s = S();
+    s.frameOpen = true;
+    s.drawnThisFrame = false;
+    int ow = 0, oh = 0;
+    OutputSize(ow, oh);
+    if (ow <= 0 || oh <= 0) return;
+
+    s.list.Clear();
+    // A copy: a Submit that enables or disables another drawable must not upset the walk.
+    s.walk.assign(s.drawables.begin(), s.drawables.end());
+    const std::uint64_t removals = s.removals;
+    for (Drawable* d : s.walk) {
+        if (s.removals != removals && std::find(s.drawables.begin(), s.drawables.end(), d) == s.drawables.end())
+            continue;
+        d->Submit(s.list);
+    }
+    s.list.Sort();
+
+    // Screen pixels to frame pixels: 1:1 except when the screen size changed under a fixed
+    // offscreen frame. World units go through the main camera.
+    FrameMapping& m = s.mapping;
+    m.sx = static_cast<float>(ow) / static_cast<float>(std::max(1, Screen::width()));
+    m.sy = static_cast<float>(oh) / static_cast<float>(std::max(1, Screen::height()));
+    m.fw = static_cast<float>(ow);
+    m.fh = static_cast<float>(oh);
+    m.camCentre = {0, 0};
+    m.half = {1, 1};
+    Camera* cam = Camera::main();
+    if (cam) {
+        const Vec3 c = cam->transform().position();
+        m.camCentre = {c.x, c.y};
+        m.half = cam->halfExtents();
+    }
+
+    // What applies to the whole frame: its size, whether a camera looks at the world, and the
+    // colour it clears to.
+    KeyHash frame;
+    frame.Add(static_cast<std::uint64_t>(ow) << 32 | static_cast<std::uint32_t>(oh));
+    const SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color(0, 0, 0, 1));
+    frame.Add(static_cast<std::uint64_t>(cam != nullptr) << 32 | static_cast<std::uint64_t>(bg.r) << 24 |
+              static_cast<std::uint64_t>(bg.g) << 16 | static_cast<std::uint64_t>(bg.b) << 8 | bg.a);
+    s.keys.frame = frame.h;
+    s.keys.items.clear();
+    s.keys.positions.clear();
+    s.keys.exact.clear();
+    for (const DrawItem& item : s.list.items()) {
+        const std::uint64_t key = ItemKey(item);
+        s.keys.items.push_back(key);
+        const std::size_t first = s.keys.positions.size();
+        for (const DrawVertex& v : item.vertices) {
+            const SDL_FPoint p = m(item, v.position);
+            s.keys.positions.push_back(p.x);
+            s.keys.positions.push_back(p.y);
+        }
+        KeyHash exact;
+        exact.Add(key);
+        exact.AddBytes(s.keys.positions.data() + first, (s.keys.positions.size() - first) * sizeof(float));
+        s.keys.exact.push_back(exact.h);
+    }
+
+    // Vertices that moved less than the threshold since the frame drawn are drawn once they
+    // have moved further, or once they have come to rest, so a still frame is always exact.
+    const bool still = s.keys.positions == s.previousPositions;
+    s.stillFrames = still ? s.stillFrames + 1 : 0;
+    s.previousPositions.assign(s.keys.positions.begin(), s.keys.positions.end());
+    bool redraw = !s.haveShown || s.keys.frame != s.shown.frame || s.keys.items != s.shown.items ||
+                  s.keys.positions.size() != s.shown.positions.size();
+    if (!redraw && s.keys.positions != s.shown.positions) {
+        float moved = 0;
+        for (std::size_t i = 0; i < s.keys.positions.size(); ++i)
+            moved = std::max(moved, std::fabs(s.keys.positions[i] - s.shown.positions[i]));
+        // NaN compares false: a broken vertex counts as moved.
+        redraw = !(moved < s.motionThreshold) || s.stillFrames >= kFramesToRest;
+    }
+    // A window that was uncovered, resized or restored has lost what it showed.
+    if (Host* host = Host::current(); host && !s.offscreen.live && host->TakeRedrawRequest()) {
+        redraw = true;
+        s.layer.items = 0;  // a reset may have taken the layer's texture contents too
+    }
+    if (!redraw) {
+        // The frame on screen (or offscreen, in memory) is already this one.
+        ++s.stats.skipped;
+        return;
+    }
+    DrawCollected(s);
 }
 
 void Renderer::Present() {
-    if (g_renderer) SDL_RenderPresent(g_renderer);
+    State& s = S();
+    if (s.drawnThisFrame) {
+        if (g_renderer) SDL_RenderPresent(g_renderer);
+        ++s.stats.presented;
+    }
+    s.frameOpen = false;
+    s.drawnThisFrame = false;
 }
+
+const Renderer::FrameStats& Renderer::stats() { return S().stats; }
+
+void Renderer::Invalidate() {
+    S().haveShown = false;
+    S().layer.items = 0;
+}
+
+void Renderer::SetMotionThreshold(float pixels) { S().motionThreshold = std::isfinite(pixels) ? std::max(0.0f, pixels) : 0.0f; }
+float Renderer::motionThreshold() { return S().motionThreshold; }
 
 std::optional<RgbImage> Renderer::ReadPixels(float x, float y, float width, float height) {
     if (!ready()) return std::nullopt;
@@ -363,6 +693,11 @@ std::optional<RgbImage> Renderer::ReadPixels(float x, float y, float width, floa
         Log::Warning("RENDER: capture too large");
         return std::nullopt;
     }
+    // A window's back buffer holds nothing after a present: a frame that was not drawn
+    // because nothing changed is drawn now, so the capture reads the whole picture (and the
+    // frame is presented as usual).
+    State& s = S();
+    if (g_renderer && s.frameOpen && !s.drawnThisFrame) DrawCollected(s);
     int fw = 0, fh = 0;
     OutputSize(fw, fh);
 

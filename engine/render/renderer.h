@@ -49,9 +49,27 @@ public:
     static void AddDrawable(Drawable* d);
     static void RemoveDrawable(Drawable* d);
 
-    // The render step (called by the frame loop through its hook).
+    // The render step (called by the frame loop through its hook). A frame that would look
+    // exactly like the one last drawn (same items, vertices, textures, clips, order, camera
+    // and size) is neither drawn nor presented: the screen already shows it. A capture in
+    // such a frame still reads the whole picture. Items below the first one that changed
+    // since the last frame are kept as a static layer, so that while only the top of the
+    // list changes, the rest is copied instead of drawn again.
     static void RenderFrame();
     static void Present();
+    // Frames drawn, presented, skipped because nothing visible changed, and drawn starting
+    // from the static layer.
+    struct FrameStats {
+        std::uint64_t drawn = 0, presented = 0, skipped = 0, fromLayer = 0;
+    };
+    static const FrameStats& stats();
+    // The next frame is drawn whatever it looks like, from scratch.
+    static void Invalidate();
+    // Vertices that moved less than this many frame pixels since the frame last drawn (and
+    // nothing else changed) are left for a later frame, once they have moved further or come to
+    // rest. A window starts at half a pixel, offscreen at 0 (every motion drawn).
+    static void SetMotionThreshold(float pixels);
+    static float motionThreshold();
     // The sorted list drawn by the last RenderFrame.
     static const DrawList& lastDrawList();
 

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -48,6 +49,11 @@ bool DeclaredSvgSize(const std::vector<std::uint8_t>& bytes, Vec2& out) {
 }
 
 }  // namespace
+
+Texture::Texture() {
+    static std::atomic<std::uint64_t> made{0};
+    serial_ = ++made;
+}
 
 Texture::~Texture() {
     // A texture made on an earlier renderer was freed with that renderer.

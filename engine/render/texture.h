@@ -46,9 +46,13 @@ public:
     static const std::shared_ptr<Texture>& White();
 
     const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+    // Unique in the process, never reused: tells the renderer a texture is the same one even
+    // when a new texture takes a freed one's address.
+    std::uint64_t serial() const { return serial_; }
 
 private:
-    Texture() = default;
+    Texture();
+    std::uint64_t serial_ = 0;
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> rgba_;
     mutable SDL_Texture* sdl_ = nullptr;

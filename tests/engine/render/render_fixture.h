@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/platform/host.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -48,6 +49,34 @@ inline std::shared_ptr<Texture> QuadrantTexture(int size) {
 inline SpritePtr WholeSprite(std::shared_ptr<Texture> tex, Vec2 pivot = {0.5f, 0.5f}, float ppu = 100) {
     const RectI rect{0, 0, tex->width(), tex->height()};
     return Sprite::Create(std::move(tex), rect, pivot, ppu);
+}
+
+// A pixel of an image, x from the left, y from the top.
+inline Rgb RgbAt(const RgbImage& image, int x, int yTop) {
+    const std::size_t i =
+        (static_cast<std::size_t>(yTop) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 3;
+    return Rgb{image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
+}
+
+// A 180 x 320 window with its renderer (the dummy video driver in tests), a camera clearing to
+// blue and a red square in the middle. False, with the reason, without a video driver.
+inline bool OpenWindowScene(SceneHarness& h, Host& host, std::string& error) {
+    HostOptions o;
+    o.width = 180;
+    o.height = 320;
+    if (!host.Open(o, &error)) return false;
+    if (!Renderer::Init(host, &error)) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    h.Build([&] {
+        SceneObject* cam = World::Get().Create("cam");
+        cam->transform().SetPosition({0, 0, -10});
+        cam->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+        World::Get().Create("s")->AddComponent<SpriteRenderer>()->sprite =
+            WholeSprite(SolidTexture(100, 100, kRed), {0.5f, 0.5f}, 100);
+    });
+    return true;
 }
 
 class RenderTest : public ::testing::Test {

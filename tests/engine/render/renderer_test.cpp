@@ -109,20 +109,9 @@ TEST(RendererLifecycle, OffscreenFrameKeepsItsSizeWhenTheScreenChanges) {
 TEST(RendererLifecycle, WindowedRendererDrawsAndReadsBack) {
     SceneHarness h;
     Host host;
-    HostOptions o;
-    o.width = 180;
-    o.height = 320;
     std::string error;
-    if (!host.Open(o, &error)) GTEST_SKIP() << "no video driver: " << error;
-    ASSERT_TRUE(Renderer::Init(host, &error)) << error;
+    if (!OpenWindowScene(h, host, error)) GTEST_SKIP() << "no video driver: " << error;
     EXPECT_FALSE(Renderer::headless());
-    h.Build([&] {
-        SceneObject* cam = World::Get().Create("cam");
-        cam->transform().SetPosition({0, 0, -10});
-        cam->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
-        World::Get().Create("s")->AddComponent<SpriteRenderer>()->sprite =
-            WholeSprite(SolidTexture(100, 100, kRed), {0.5f, 0.5f}, 100);
-    });
     std::optional<RgbImage> image;
     const auto hook = World::Get().AddHook(World::Phase::Render, [&] {
         image = Renderer::ReadPixels(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
@@ -132,13 +121,8 @@ TEST(RendererLifecycle, WindowedRendererDrawsAndReadsBack) {
     Renderer::Shutdown();
     ASSERT_TRUE(image);
     ASSERT_EQ(image->width, Screen::width());
-    auto at = [&](int x, int yTop) {
-        const std::size_t i = (static_cast<std::size_t>(yTop) * static_cast<std::size_t>(image->width) +
-                               static_cast<std::size_t>(x)) * 3;
-        return Rgb{image->rgb[i], image->rgb[i + 1], image->rgb[i + 2]};
-    };
-    EXPECT_EQ(at(image->width / 2, image->height / 2), kRed);
-    EXPECT_EQ(at(2, 2), kBlue);
+    EXPECT_EQ(RgbAt(*image, image->width / 2, image->height / 2), kRed);
+    EXPECT_EQ(RgbAt(*image, 2, 2), kBlue);
 }
 
 TEST(RendererLifecycle, InvalidOffscreenSizeIsRefused) {

@@ -1,0 +1,192 @@
+// A frame that looks exactly like the one on screen is neither drawn nor presented, and a
+// change anywhere (a tween, particles, a UI state, a capture) is drawn in the frame it happens.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/particles/particle_emitter.h"
+#include "engine/platform/host.h"
+#include "engine/routine/routine.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_build.h"
+#include "render_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+// Frames drawn and presented since the fixture last looked.
+struct Counts {
+    std::uint64_t drawn = 0, presented = 0, skipped = 0;
+};
+
+class FrameSkipTest : public RenderTest {
+protected:
+    Renderer::FrameStats before{};
+    void Mark() { before = Renderer::stats(); }
+    Counts Since() const {
+        const Renderer::FrameStats& now = Renderer::stats();
+        return {now.drawn - before.drawn, now.presented - before.presented, now.skipped - before.skipped};
+    }
+    // Steps one frame and tells whether it was drawn (and then also presented).
+    bool StepDrawn() {
+        Mark();
+        h.Step();
+        const Counts c = Since();
+        EXPECT_EQ(c.drawn, c.presented);
+        return c.drawn == 1;
+    }
+};
+
+TEST_F(FrameSkipTest, StillFramesAreNeitherDrawnNorPresentedAndKeepTheirPixels) {
+    AddSprite("red", WholeSprite(SolidTexture(96, 96, kRed)), {0, 0, 0});
+    ASSERT_TRUE(StepDrawn());  // the first frame of the scene
+    const RgbImage first = r.Frame();
+    Mark();
+    h.Step(30);
+    const Counts c = Since();
+    EXPECT_EQ(c.drawn, 0u);
+    EXPECT_EQ(c.presented, 0u);
+    EXPECT_EQ(c.skipped, 30u);
+    EXPECT_EQ(r.Frame().rgb, first.rgb);
+    EXPECT_EQ(r.PixelAtWorld({0, 0}), kRed);
+}
+
+TEST_F(FrameSkipTest, EveryKindOfChangeIsDrawnInItsFrame) {
+    SpriteRenderer* sprite = AddSprite("red", WholeSprite(SolidTexture(96, 96, kWhite)), {0, 0, 0});
+    sprite->color = Color(1, 0, 0, 1);
+    Image* panel = nullptr;
+    h.Build([&] {
+        Canvas* ui = CreateCanvas("ui");
+        panel = CreateImage("panel", ui->transform(), {0, 0}, {0, 0}, {0, 0}, {200, 200}, nullptr, Color(0, 0, 1, 1));
+    });
+    ASSERT_TRUE(StepDrawn());
+    ASSERT_FALSE(StepDrawn());
+
+    // A tween: drawn every frame while it runs, at the place it has reached.
+    Tweens::Move(sprite->transform(), {2, 0, 0}, 0.2f);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(StepDrawn()) << "tween frame " << i;
+        EXPECT_EQ(r.PixelAtWorld({sprite->transform().position().x, 0}), kRed);
+    }
+    h.Step(10);  // done
+    EXPECT_EQ(r.PixelAtWorld({2, 0}), kRed);
+    EXPECT_EQ(r.PixelAtWorld({0, 0}), kBlack);
+    ASSERT_FALSE(StepDrawn());
+
+    // A tint, then the sorting order: same vertices, other pixels.
+    sprite->color = Color(0, 1, 0, 1);
+    ASSERT_TRUE(StepDrawn());
+    EXPECT_EQ(r.PixelAtWorld({2, 0}), kGreen);
+    ASSERT_FALSE(StepDrawn());
+
+    // A UI state: the panel's colour, then the panel switched off.
+    panel->color = Color(1, 1, 1, 1);
+    ASSERT_TRUE(StepDrawn());
+    EXPECT_EQ(r.Pixel(10, Screen::height() - 10), kWhite);
+    panel->gameObject().SetActive(false);
+    ASSERT_TRUE(StepDrawn());
+    EXPECT_EQ(r.Pixel(10, Screen::height() - 10), kBlack);
+    ASSERT_FALSE(StepDrawn());
+
+    // Particles: drawn while they live, and once more when the last one is gone.
+    ParticleEmitter* emitter = nullptr;
+    h.Build([&] {
+        emitter = World::Get().Create("sparkles")->AddComponent<ParticleEmitter>();
+        emitter->rateOverTime = 30;
+        emitter->startLifetime = {0.3f};
+    });
+    h.Step();
+    emitter->Play();
+    h.Step();  // the first particle
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(StepDrawn()) << "particle frame " << i;
+    emitter->Stop();
+    ASSERT_TRUE(h.StepUntil([&] { return !StepDrawn(); }, 2.0));
+    EXPECT_EQ(r.PixelAtWorld({0, 0}), kBlack);
+}
+
+TEST_F(FrameSkipTest, SubPixelMotionWaitsForAVisibleStepOrForRestWhenAThresholdIsSet) {
+    SpriteRenderer* sprite = AddSprite("red", WholeSprite(SolidTexture(96, 96, kRed)), {0, 0, 0});
+    ASSERT_TRUE(StepDrawn());
+    // Offscreen frames draw every motion, however small.
+    EXPECT_EQ(Renderer::motionThreshold(), 0.0f);
+    const float pixel = 1.0f / 96.0f;  // world units per frame pixel
+    sprite->transform().SetPosition({0.01f * pixel, 0, 0});
+    EXPECT_TRUE(StepDrawn());
+
+    Renderer::SetMotionThreshold(1.0f);
+    int drawn = 0;
+    for (int i = 1; i <= 20; ++i) {
+        sprite->transform().SetPosition({0.01f * pixel + 0.1f * pixel * static_cast<float>(i), 0, 0});
+        drawn += StepDrawn();
+    }
+    // Two whole pixels in steps of a tenth: drawn about once a pixel, not 20 times.
+    EXPECT_GE(drawn, 1);
+    EXPECT_LE(drawn, 2);
+    // At rest a few frames, it is drawn exactly where it stopped, then no more.
+    sprite->transform().SetPosition({0.01f * pixel + 2.05f * pixel, 0, 0});
+    int settle = 0;
+    for (int i = 0; i < 6; ++i) settle += StepDrawn();
+    EXPECT_EQ(settle, 1);
+    Renderer::SetMotionThreshold(0);
+}
+
+TEST_F(FrameSkipTest, FramesDrawnOverTheStaticLayerMatchFramesDrawnFromScratch) {
+    // A stack of overlapping, half-transparent, tinted sprites; only the top one moves.
+    for (int i = 0; i < 12; ++i) {
+        SpriteRenderer* s = AddSprite("layer" + std::to_string(i), WholeSprite(QuadrantTexture(64), {0.5f, 0.5f}, 40),
+                                      {-2.0f + 0.3f * static_cast<float>(i), -1.0f + 0.2f * static_cast<float>(i), 0}, i);
+        s->color = Color(1, 0.5f + 0.04f * static_cast<float>(i), 1, 0.6f);
+        s->transform().SetLocalEulerAngles({0, 0, 7.0f * static_cast<float>(i)});
+    }
+    SpriteRenderer* top = AddSprite("top", WholeSprite(SolidTexture(32, 32, kGreen, 200)), {0, 0, 0}, 50);
+    ASSERT_TRUE(StepDrawn());
+    const std::uint64_t layered = Renderer::stats().fromLayer;
+    for (int i = 1; i <= 6; ++i) {
+        // The first move takes the layer, the second starts from it.
+        top->transform().SetPosition({0.37f * static_cast<float>(i), 0.21f * static_cast<float>(i), 0});
+        ASSERT_TRUE(StepDrawn());
+        top->transform().SetPosition({0.37f * static_cast<float>(i), -0.29f * static_cast<float>(i), 0});
+        ASSERT_TRUE(StepDrawn());
+        const RgbImage over = r.Frame();
+        Renderer::Invalidate();
+        ASSERT_TRUE(StepDrawn());
+        EXPECT_EQ(r.Frame().rgb, over.rgb) << "frame " << i;
+    }
+    EXPECT_EQ(Renderer::stats().fromLayer - layered, 6u);
+}
+
+// A routine that captures the whole frame at the end of a frame, as a photo does.
+struct Capturer : Component {
+    std::optional<RgbImage> image;
+    Routine Capture() {
+        co_await EndOfFrame();
+        image = Renderer::ReadPixels(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    }
+};
+
+TEST(FrameSkipWindow, ACaptureInAFrameThatChangedNothingDrawsItAndReadsTheWholePicture) {
+    SceneHarness h;
+    Host host;
+    std::string error;
+    if (!OpenWindowScene(h, host, error)) GTEST_SKIP() << "no video driver: " << error;
+    Capturer* capturer = nullptr;
+    h.Build([&] { capturer = World::Get().Create("camera button")->AddComponent<Capturer>(); });
+    h.Step(3);
+    const Renderer::FrameStats before = Renderer::stats();
+    h.Step(5);
+    EXPECT_EQ(Renderer::stats().presented, before.presented);  // nothing changed: nothing shown
+
+    capturer->StartRoutine(capturer->Capture());
+    h.Step();
+    EXPECT_EQ(Renderer::stats().presented, before.presented + 1);
+    Renderer::Shutdown();
+    ASSERT_TRUE(capturer->image);
+    EXPECT_EQ(RgbAt(*capturer->image, capturer->image->width / 2, capturer->image->height / 2), kRed);
+    EXPECT_EQ(RgbAt(*capturer->image, 2, 2), kBlue);
+}
+
+}  // namespace
+}  // namespace engine::testing
