@@ -4,10 +4,13 @@
 // a backdrop list, and the photo booth built over them, drawn by an offscreen renderer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/core/world.h"
 #include "engine/platform/files.h"
@@ -82,10 +85,24 @@ protected:
         h.Step();
     }
     void TapCamera() { h.TapUi({540, 1760}); }
+    // Steps until `done` holds, for up to `seconds` of game time, and while a shot is under way
+    // also in real time for as long as its file takes to write (up to 10 s): the photo is
+    // written on its own thread, and frames that change nothing on screen take no time at all.
+    bool StepUntilShot(const std::function<bool()>& done, double seconds) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        double t = 0;
+        while (!done()) {
+            if (t >= seconds && (!handler->busy() || std::chrono::steady_clock::now() > giveUp)) return false;
+            h.Step();
+            t += h.frameTime();
+            if (handler->busy()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return true;
+    }
     // Takes a photo with the button and waits until its card has settled.
     bool Shoot() {
         TapCamera();
-        return h.StepUntil([&] { return handler->isPhotoCaptureScreen || !handler->busy(); }, 30.0) &&
+        return StepUntilShot([&] { return handler->isPhotoCaptureScreen || !handler->busy(); }, 30.0) &&
                handler->isPhotoCaptureScreen;
     }
     // Dismisses a settled card and waits until the camera is ready again.
@@ -93,7 +110,7 @@ protected:
         h.PressWorld({2, -4});
         h.Step();
         h.Release();
-        h.StepUntil([&] { return !handler->busy(); }, 30.0);
+        StepUntilShot([&] { return !handler->busy(); }, 30.0);
     }
     std::string Shot(int n) const { return ScreenShotPath(n); }
 

@@ -79,7 +79,7 @@ TEST_F(ScreenshotHandlerTest, PressesCountOnlyOnceTheCardHasSettled) {
         EXPECT_FALSE(handler->isPhotoCaptureScreen && camera->interactable);
         if (handler->isPhotoCaptureScreen) break;
     }
-    ASSERT_TRUE(h.StepUntil([&] { return handler->isPhotoCaptureScreen; }, 30.0));
+    ASSERT_TRUE(StepUntilShot([&] { return handler->isPhotoCaptureScreen; }, 30.0));
     engine::Transform& card = handler->capturePhoto->transform();
     EXPECT_NEAR(card.localScale().x, 1.0f, 1e-4f);
     const float z = card.localEulerAngles().z;
@@ -165,7 +165,7 @@ TEST_F(ScreenshotHandlerTest, AnUnwritableFolderLeavesPhotosAndPreferencesAsThey
     ASSERT_TRUE(engine::WriteFileAtomic(ScreenShotFolder(), std::string("not a folder")));
 
     TapCamera();
-    ASSERT_TRUE(h.StepUntil([&] { return !handler->busy(); }, 30.0));
+    ASSERT_TRUE(StepUntilShot([&] { return !handler->busy(); }, 30.0));
     h.Step(90);
     EXPECT_TRUE(camera->interactable);
     EXPECT_TRUE(home->activeSelf());
@@ -192,7 +192,7 @@ TEST_F(ScreenshotHandlerTest, AWriteThatFailsHalfWayKeepsTheEarlierPhotoAndShows
     const auto before = engine::ReadFileBytes(Shot(0));
     engine::SetBeforeRenameHookForTesting(&FailRename);
     TapCamera();
-    const bool done = h.StepUntil([&] { return !handler->busy(); }, 30.0);
+    const bool done = StepUntilShot([&] { return !handler->busy(); }, 30.0);
     engine::SetBeforeRenameHookForTesting(nullptr);
     ASSERT_TRUE(done);
     EXPECT_FALSE(fs::exists(Shot(1)));
