@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/options.h"
 #include "app/check_scenes.h"
 #include "app/replay.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/core/background_work.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -171,6 +173,11 @@ int main(int argc, char** argv) {
             // A long stall (a dragged window, a breakpoint) must not become one huge step.
             dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
             last = now;
+        } else {
+            // Work on another thread takes real time: headless frames keep pace with it meanwhile.
+            if (BackgroundWork::pending())
+                std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt)));
+            last = Clock::now();
         }
         const std::uint64_t presented = Renderer::stats().presented;
         World::Get().Frame(dt);

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/core/background_work.h"
 #include "engine/platform/files.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
@@ -32,9 +33,15 @@ PhotoWriteResult WritePng(const engine::RgbImage& image, const std::string& path
 std::future<PhotoWriteResult> WritePngAsync(engine::RgbImage image, std::string path) {
     // Shared, so that the image is still here if no thread can be started.
     auto job = std::make_shared<std::pair<engine::RgbImage, std::string>>(std::move(image), std::move(path));
+    engine::BackgroundWork::Begin();
     try {
-        return std::async(std::launch::async, [job] { return WritePng(job->first, job->second); });
+        return std::async(std::launch::async, [job] {
+            PhotoWriteResult result = WritePng(job->first, job->second);
+            engine::BackgroundWork::End();
+            return result;
+        });
     } catch (const std::system_error&) {
+        engine::BackgroundWork::End();
         std::promise<PhotoWriteResult> done;
         done.set_value(WritePng(job->first, job->second));
         return done.get_future();
