@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 bash scripts/bootstrap.sh
-targets=(nrbf_fuzz character_record_fuzz preferences_fuzz)
+targets=(nrbf_fuzz character_record_fuzz preferences_fuzz promotion_text_fuzz)
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTRE_FUZZ=ON -DTRE_BUILD_BENCH=OFF >/dev/null
 cmake --build build/fuzz --target "${targets[@]}"

@@ -30,8 +30,7 @@ void GameManager::Awake() {
     } else {
         instance = this;
         LoadGameDataIntoInstance();
-        // The cross-promotion text is read through inhouseAds once that component is set;
-        // with no component there is no promotion to fetch.
+        if (inhouseAds) inhouseAds->ReadTextFile();
         engine::World::Get().DontDestroyOnLoad(&gameObject());
     }
     engine::Input::SetMultiTouchEnabled(false);
@@ -58,8 +57,9 @@ void GameManager::GameStart() {
     }
     ++gameLoadTimes;
     if (gameLoadTimes == 1 && gameData.timesPlayed == 1) engine::Log::Info("Show welcome");
-    // The cross-promotion offer on every third start needs inhouseAds to tell whether its
-    // banner picture is loaded and to open its screen; with no component there is no offer.
+    if (!gameData.isInHouseAdClicked && isInHouseAdReady && inhouseAds && inhouseAds->hasAdImage() &&
+        gameLoadTimes % 3 == 0)
+        inhouseAds->ShowInHouseAdCanvas();
 }
 
 void GameManager::SaveCurrentCharacterData(bool immediateSave) {

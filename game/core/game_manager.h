@@ -16,6 +16,7 @@
 #include "engine/routine/routine.h"
 #include "game/core/character_data_holder.h"
 #include "game/core/game_data.h"
+#include "game/core/in_house_promotion.h"
 
 namespace engine {
 class Animator;
@@ -24,7 +25,6 @@ class Animator;
 namespace tresselle {
 
 class CharacterController;
-class AdInHouse;
 
 class GameManager : public engine::Component {
 public:
@@ -56,9 +56,9 @@ public:
     // The persistent game record, loaded when the live manager wakes.
     GameData gameData;
 
-    // The cross-promotion component, set by the scene builder. While it is null every call the
-    // manager would make through it is skipped.
-    engine::Ref<AdInHouse> inhouseAds;
+    // The cross-promotion component (AdInHouse), set by the scene builder. While it is null every
+    // call the manager would make through it is skipped.
+    engine::Ref<InHousePromotion> inhouseAds;
     bool isInHouseAdReady = false;
     bool isHairDrierStart = false;
     bool isPageChangeReady = false;

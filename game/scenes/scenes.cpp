@@ -2,6 +2,8 @@
 
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
+#include "game/ads/ad_in_house.h"
+#include "game/ads/ad_in_house_canvas.h"
 #include "game/ads/ad_manager_builder.h"
 #include "game/audio/audio_manager_builder.h"
 #include "game/content/character_content.h"
@@ -17,8 +19,17 @@ GameConfig& Config() {
 }
 
 void CreatePersistentManagers() {
+    engine::World::Get().BeginBuild();
     engine::SceneObject* gm = engine::World::Get().Create("GameManager");
-    gm->AddComponent<GameManager>()->_isDebugEnabled = Config().debugLog;
+    // The promotion wakes before the manager, which asks it to read the promotion as it wakes.
+    auto* promotion = gm->AddComponent<AdInHouse>();
+    promotion->uRL = Config().ads.promotionUrl;
+    if (!promotion->uRL.empty() && promotion->uRL.back() != '/') promotion->uRL += '/';
+    promotion->inHouseAdsTemplate = MakeInHouseAdsTemplate();
+    auto* manager = gm->AddComponent<GameManager>();
+    manager->_isDebugEnabled = Config().debugLog;
+    manager->inhouseAds = promotion;
+    engine::World::Get().EndBuild();
     CreateAudioManager();
     CreateAdManager(Config().ads);
     CreateFadeScreen();
