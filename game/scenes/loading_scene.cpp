@@ -1,4 +1,6 @@
 #include "engine/core/world.h"
+#include "engine/scene/resources.h"
+#include "game/content/character_description.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -35,7 +37,7 @@ void CreateFadeScreen() {
     for (int i = 0; i < 3; ++i) {
         engine::RectTransform* r = engine::CreateStretched("Picture" + std::to_string(i), canvas->transform());
         auto* img = r->gameObject().AddComponent<engine::Image>();
-        img->sprite = UiSprite("art/menu/curtain" + std::to_string(i));
+        fade->pictureArt.push_back("art/menu/curtain" + std::to_string(i));
         img->raycastTarget = false;
         r->gameObject().SetActive(false);
         fade->loadingScreenObject.emplace_back(&r->gameObject());
@@ -66,6 +68,31 @@ void CreateAddressableManager() {
     World::Get().Create("AddressableManager")->AddComponent<AddressableManager>();
 }
 
+// Loads the menu's pictures while the loading screen waits: every character's preview (built
+// once under a switched-off holder, which loads all her art, then let go) and the screens' art.
+std::vector<std::function<void()>> MenuWarmUp() {
+    std::vector<std::function<void()>> steps;
+    for (int id : DescribedCharacterIds()) {
+        steps.push_back([id] {
+            auto tmpl = engine::Resources::Load<engine::Template>("MainMenuCharacter/" + std::to_string(id));
+            if (!tmpl) return;
+            SceneObject* holder = World::Get().Create("WarmUp");
+            holder->SetActive(false);
+            engine::Instantiate(*tmpl, &holder->transform());
+            engine::Destroy(holder);
+        });
+    }
+    steps.push_back([] {
+        if (FadeScreen::_Instance) FadeScreen::_Instance->LoadPictures();
+        for (const char* art : {"menu/backdrop", "menu/card",
+                                "ui/panel", "ui/button_pink", "ui/button_mint", "ui/button_lilac", "ui/button_yellow",
+                                "ui/button_red", "ui/button_blue", "ui/icon_exit", "ui/icon_gear", "ui/icon_gallery",
+                                "ui/icon_apps", "ui/icon_play", "ui/icon_yes", "ui/icon_close", "ui/check"})
+            UiSprite(std::string("art/") + art);
+    });
+    return steps;
+}
+
 // The first scene: the game's emblem on a soft pink ground with three bouncing dots, shown
 // for the 2.5 s before the menu. Few, flat pictures, so the first frame is quick to draw.
 void BuildLoadingScene() {
@@ -83,7 +110,8 @@ void BuildLoadingScene() {
             .SetDelay(0.15f * i)
             .SetLoops(-1, engine::LoopType::Yoyo);
     }
-    World::Get().Create("LoadingScreen")->AddComponent<LoadingScreen>();
+    auto* loading = World::Get().Create("LoadingScreen")->AddComponent<LoadingScreen>();
+    loading->warmUp = MenuWarmUp();
 }
 
 }  // namespace tresselle

@@ -4,6 +4,8 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/scene/resources.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/opacity_group.h"
 #include "engine/ui/ui_tweens.h"
 
@@ -36,12 +38,21 @@ void FadeScreen::FadeIn(std::function<void()> callback) {
     _Instance->DoFadeIn(std::move(callback));
 }
 
+void FadeScreen::LoadPictures() {
+    for (std::size_t i = 0; i < loadingScreenObject.size() && i < pictureArt.size(); ++i) {
+        if (!loadingScreenObject[i]) continue;
+        auto* image = loadingScreenObject[i]->GetComponent<engine::Image>();
+        if (image && !image->sprite) image->sprite = engine::Resources::Load<engine::Sprite>(pictureArt[i]);
+    }
+}
+
 void FadeScreen::DoFadeOut(std::function<void()> callback) {
     if (state_ == State::FadingOut || state_ == State::Covered) {
         engine::Log::Warning("FADE: a scene change is already under way");
         return;
     }
     tween_.Kill();
+    LoadPictures();
     for (auto& picture : loadingScreenObject)
         if (picture) picture->SetActive(false);
     if (!loadingScreenObject.empty()) {

@@ -9,6 +9,7 @@
 // time, so a paused time scale or a slow scene load never stalls them. While the curtain is up
 // it takes every press, so nothing under it can start a second change.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -33,6 +34,11 @@ public:
     float fadeInDelay = 0.5f;
     // Alternative pictures shown on the curtain; one is picked for each fade-out.
     std::vector<engine::Ref<engine::SceneObject>> loadingScreenObject;
+    // The art of each picture (an image on it), loaded when first needed or by LoadPictures, so
+    // that the first frame of the game does not wait for full-screen pictures it does not show.
+    std::vector<std::string> pictureArt;
+
+    void LoadPictures();
 
     // Without a live fade screen nothing happens and the action is not run. A fade-out asked for
     // while another is still running is refused (logged): its action would start a second scene

@@ -61,6 +61,7 @@ void UiCharacterSelection::OnEnable() {
 }
 
 void UiCharacterSelection::Start() {
+    engine::Log::Info("MENU: shown");
     if (!engine::Preferences::HasKey("welcome")) {
         engine::Preferences::SetInt("welcome", 1);
         if (welcomePopUp) welcomePopUp->SetActive(true);

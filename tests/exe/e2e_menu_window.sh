@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The game as a player starts it, in a real X window on a private Xvfb server, driven by the
+# mouse only: no flags; the welcome pop-up answered; character 0 into the salon; home; the exit
+# button and its yes. The process must end with 0 and leave a game record that decodes and her
+# saved look. Also prints how long the loading picture and the menu took to appear and how
+# much of one core the idle menu used.
+set -euo pipefail
+exe="$1"
+
+fail() {
+  echo "e2e_menu_window: $*" >&2
+  [ -f "$tmp/log" ] && cat "$tmp/log" >&2
+  exit 1
+}
+
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
+done
+
+tmp=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$tmp/display" ] && break
+  sleep 0.1
+done
+[ -s "$tmp/display" ] || fail "Xvfb did not report a display"
+export DISPLAY=":$(head -n1 "$tmp/display")"
+
+# Each log line is stamped with the seconds since the game was started.
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 90 python3 -c '
+import subprocess, sys, time
+t0 = time.monotonic()
+p = subprocess.Popen(sys.argv[1:], stderr=subprocess.PIPE, text=True)
+for line in p.stderr:
+    sys.stdout.write("%.3f %s" % (time.monotonic() - t0, line))
+    sys.stdout.flush()
+sys.exit(p.wait())
+' "$exe" --window 540x960 --data-dir "$tmp/data" --log on >"$tmp/log" 2>&1 &
+game_pid=$!
+
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tresselle$' | head -n1) || true
+[ -n "$wid" ] || fail "the game window did not appear"
+for _ in $(seq 100); do grep -q "MENU: shown" "$tmp/log" && break; sleep 0.1; done
+grep -q "MENU: shown" "$tmp/log" || fail "the menu did not appear"
+sleep 1
+
+# Window pixels are half the 1080 x 1920 reference layout.
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep "${3:-0.5}"; }
+
+# The idle menu under the welcome pop-up: CPU time over 5 s of wall time.
+gpid=$(pgrep -n -f -- "--data-dir $tmp/data") || fail "no game process"
+cpu0=$(awk '{print $14 + $15}' "/proc/$gpid/stat")
+sleep 5
+cpu1=$(awk '{print $14 + $15}' "/proc/$gpid/stat")
+hz=$(getconf CLK_TCK)
+
+click 145 491       # age 3
+click 270 680 1     # submit
+click 140 305 4     # character 0, into the salon
+grep -q "tool changed\|Data path" "$tmp/log" || true
+click 55 55 3       # home
+click 67 67 1       # exit
+click 175 595 2     # yes
+
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" = 0 ] || fail "the game did not end normally through the exit pop-up (exit $status)"
+[ "$(grep -c 'MENU: shown' "$tmp/log")" = 2 ] || fail "the menu was not reached twice (start and home)"
+"$exe" --inspect "$tmp/data/savedGame.dat" | grep -q '"timesPlayed": 1' || fail "the game record does not decode"
+"$exe" --inspect "$tmp/data/0/0" >/dev/null || fail "the salon visit left no saved look"
+
+shown=$(awk '/LOADING: shown/ {print $1; exit}' "$tmp/log")
+menu=$(awk '/MENU: shown/ {print $1; exit}' "$tmp/log")
+python3 -c "
+import sys
+shown, menu, c0, c1, hz = map(float, sys.argv[1:])
+print('loading shown %.3f s after start; menu %.3f s after start (%.3f s after the 2.5 s wait); idle menu %.1f%% of one core' % (shown, menu, menu - shown - 2.5, 100 * (c1 - c0) / hz / 5))
+" "$shown" "$menu" "$cpu0" "$cpu1" "$hz"
+echo "menu window run ok"
