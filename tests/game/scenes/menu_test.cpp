@@ -164,3 +164,29 @@ TEST_F(MenuTest, BackKeyDuringTheFadeStartsNothing) {
 
 }  // namespace
 }  // namespace tresselle::testing
+
+namespace tresselle::testing {
+namespace {
+
+TEST_F(MenuTest, APopUpClosedWhileItGrowsOpensWholeNextTime) {
+    SceneHarness h;
+    StartToMenu(h);
+    engine::World::Get().Find("WelcomePopUp")->SetActive(false);
+    ASSERT_TRUE(TapAction(h, "UiCharacterSelection.OnSettingsButtonClick()"));
+    // The pop-up's children: the dimmed backdrop, then the panel that grows in.
+    engine::SceneObject* panel = &engine::World::Get().Find("SettingsCanvas")->transform().GetChild(1)->gameObject();
+    ASSERT_EQ(panel->name(), "Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LT(panel->transform().localScale().x, 1.0f);  // still growing
+    h.PressBack();
+    h.Step();
+    EXPECT_FALSE(Active("SettingsCanvas"));
+    EXPECT_EQ(panel->transform().localScale().x, 1.0f);
+    ASSERT_TRUE(TapAction(h, "UiCharacterSelection.OnSettingsButtonClick()"));
+    h.Advance(0.5);
+    EXPECT_FLOAT_EQ(panel->transform().localScale().x, 1.0f);
+    EXPECT_TRUE(Active("SettingsCanvas"));
+}
+
+}  // namespace
+}  // namespace tresselle::testing
