@@ -2,6 +2,7 @@
 // StickerDrag: lets a placed sticker be dragged about with the finger, its centre kept inside
 // the rectangle it was placed in. A press lifts it above the other stickers.
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/ui/event_system.h"
 
 namespace tresselle {
@@ -14,6 +15,10 @@ public:
     void OnPointerDown(engine::PointerEventData& e) override;
     void OnBeginDrag(engine::PointerEventData& e) override;
     void OnDrag(engine::PointerEventData& e) override;
+
+private:
+    bool grabbed_ = false;
+    engine::Vec2 grabOffset_{0, 0};
 };
 
 }  // namespace tresselle

@@ -153,6 +153,38 @@ TEST_F(ShareTest, TheShareSheetGetsThePictureTheTextAndTheLinkOnlyPastTheGate) {
     EXPECT_TRUE(fs::exists(h.dataDir() + "/Pictures/ShareablePicture.png"));
 }
 
+TEST_F(ShareTest, AStickerFollowsTheFingerAndStaysOnThePicture) {
+    Open();
+    share->OnStickerPlace(3);
+    auto* rect = share->stickerList.front()->GetComponent<engine::RectTransform>();
+    rect->SetAnchoredPosition({0, 0});
+    h.Step();
+    const auto c = rect->GetScreenCorners();
+    const engine::Vec2 centre = (c[0] + c[2]) * 0.5f;
+    // 60 px right and 40 px up is 120 by 80 reference units on the half-size screen.
+    h.PressScreen(centre);
+    h.Step();
+    for (int i = 1; i <= 10; ++i) {
+        h.MoveScreen(centre + engine::Vec2(6.0f * i, 4.0f * i));
+        h.Step();
+    }
+    h.Release();
+    h.Step();
+    EXPECT_NEAR(rect->anchoredPosition().x, 120.0f, 2.0f);
+    EXPECT_NEAR(rect->anchoredPosition().y, 80.0f, 2.0f);
+    // Dragged far off: its centre stops at the picture's edge.
+    h.PressScreen(centre + engine::Vec2(60, 40));
+    h.Step();
+    for (int i = 1; i <= 10; ++i) {
+        h.MoveScreen(centre + engine::Vec2(60.0f + 80.0f * i, 40.0f));
+        h.Step();
+    }
+    h.Release();
+    h.Step();
+    EXPECT_NEAR(rect->anchoredPosition().x, 430.0f, 1.0f);  // half the 860 wide picture
+    EXPECT_EQ(share->stickerList.size(), 1u);
+}
+
 TEST_F(ShareTest, CloseTakesTheScreenAndItsStickersAway) {
     Open();
     share->OnStickerPlace(1);
