@@ -5,7 +5,8 @@
 //    runs on a worker thread because it takes several frames' time.
 //  - BM_GalleryOpen300: opening the gallery with 300 full-screen photos in the folder: the frame
 //    in which it is built ("first_frame_ms"), the time until the photos on screen show their
-//    small pictures ("pictures_ms"), and the resident memory of the process then ("rss_mb").
+//    small pictures ("pictures_ms"), the resident memory of the process then ("rss_mb"), and a
+//    frame of the gallery while it scrolls from top to bottom ("scroll_frame_ms").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "engine/platform/files.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_build.h"
 #include "game/photos/gallery_builder.h"
 #include "game/photos/photo_capture.h"
@@ -125,6 +127,28 @@ void BM_GalleryOpen300(benchmark::State& state) {
                                             gallery->thumbnailHeight * 4.0 / (1024.0 * 1024.0);
         state.counters["entries"] = gallery->entryCount();
         state.counters["pictures_held"] = gallery->loadedThumbnails();
+        World::Get().Destroy(&panel->transform().root().gameObject());
+        harness.Step();
+    }
+    // A frame of the open gallery while it is being scrolled.
+    {
+        SceneObject* panel = nullptr;
+        harness.Build([&] {
+            auto* ui = CreateCanvas("BenchMenu", 10);
+            panel = tresselle::BuildGalleryPanel(ui->transform(), nullptr);
+        });
+        harness.Step();
+        panel->SetActive(true);
+        harness.Step(3);
+        auto* view = panel->GetComponentInChildren<ScrollView>();
+        const auto t0 = std::chrono::steady_clock::now();
+        constexpr int kFrames = 60;
+        for (int i = 0; i < kFrames; ++i) {
+            view->SetVerticalNormalizedPosition(1.0f - static_cast<float>(i) / kFrames);
+            harness.Step();
+        }
+        state.counters["scroll_frame_ms"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / kFrames;
         World::Get().Destroy(&panel->transform().root().gameObject());
         harness.Step();
     }
