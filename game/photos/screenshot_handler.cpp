@@ -11,6 +11,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -70,6 +71,8 @@ engine::Routine ScreenshotHandler::CaptureRoutine(std::string path, std::string 
     engine::Log::Info("Path: " + path);
     ToggleObject(false);
     // The frame drawn without the hidden buttons.
+    // Drawn whatever it looks like, so the picture is read from this very frame.
+    engine::Renderer::Invalidate();
     co_await engine::EndOfFrame();
     std::optional<engine::RgbImage> image;
     if (targetRect && _camera) image = CaptureRect(*targetRect, *_camera);

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/input.h"
 #include "engine/platform/preferences.h"
@@ -116,6 +117,15 @@ void UiGallery::Release(Entry& e) {
     e.loaded = false;
 }
 
+void UiGallery::SetParked(Entry& e, bool parked) {
+    if (e.parked == parked || !e.details) return;
+    e.parked = parked;
+    engine::SceneObject& root = e.details->gameObject();
+    if (auto* card = root.GetComponent<engine::Image>()) card->SetEnabled(!parked);
+    for (engine::Transform* child : root.transform().children()) child->gameObject().SetActive(!parked);
+    if (!parked) e.details->RefreshLoveCount();
+}
+
 void UiGallery::TakeThumbnails() {
     if (!loader_) return;
     for (ThumbnailLoader::Result& r : loader_->TakeFinished()) {
@@ -149,6 +159,7 @@ void UiGallery::RequestNearby() {
         const auto corners = rect->GetScreenCorners();
         const float lo = corners[0].y, hi = corners[1].y;
         const float distance = lo > screen ? lo - screen : (hi < 0 ? -hi : 0.0f);
+        SetParked(e, distance > screen);
         if (distance > 3 * screen) Release(e);
         else if (distance <= screen && e.ticket == 0) wanted.push_back({distance, &e});
     }

@@ -6,7 +6,8 @@
 // skipped and logged. Small pictures are decoded on a worker thread for the entries that are on
 // screen or close to it, and dropped again for entries scrolled far away, so a gallery of
 // hundreds of photos opens at once and holds a screenful of small pictures, never the photos.
-// A file that turns out not to decode is logged and its entry hidden.
+// A file that turns out not to decode is logged and its entry hidden. Entries far from the view
+// keep only their place in the grid, so a frame costs what a screenful of photos costs.
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,11 +66,15 @@ private:
         engine::Ref<GalleryImageDetails> details;
         ThumbnailLoader::Ticket ticket = 0;  // 0: not requested
         bool loaded = false;
+        bool parked = false;  // far from the view: only its place in the grid is kept
     };
     void BuildList();
     void TakeThumbnails();
     void RequestNearby();
     void Release(Entry& e);
+    // An entry well away from the view keeps its place in the grid but nothing of it is
+    // drawn or laid out, so the canvas's work per frame follows what is on screen.
+    void SetParked(Entry& e, bool parked);
 
     std::vector<Entry> entries_;
     std::unique_ptr<ThumbnailLoader> loader_;

@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/platform/share_sheet.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -109,6 +110,8 @@ engine::Routine UiShare::ShareRoutine() {
     co_await engine::Wait(0.7);
     const std::string path = ShareablePicturePath();
     engine::Log::Info("Path: " + path);
+    // Drawn whatever it looks like, so the picture is read from this very frame.
+    engine::Renderer::Invalidate();
     co_await engine::EndOfFrame();
     std::optional<engine::RgbImage> image;
     if (targetRect && _camera) image = CaptureRect(*targetRect, *_camera);
