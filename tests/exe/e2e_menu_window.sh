@@ -66,19 +66,29 @@ sleep 5
 cpu1=$(awk '{print $14 + $15}' "/proc/$gpid/stat")
 hz=$(getconf CLK_TCK)
 
+# Waits until the log holds `count` lines with `text` (a scene change ends with "fade in").
+wait_for() {
+  for _ in $(seq 300); do
+    [ "$(grep -c "$1" "$tmp/log" || true)" -ge "$2" ] && { sleep 0.5; return 0; }
+    sleep 0.1
+  done
+  fail "no ${2}th '$1' in the log"
+}
+
 click 145 491       # age 3
 click 270 680 1     # submit
-click 140 305 4     # character 0, into the salon
-grep -q "tool changed\|Data path" "$tmp/log" || true
-click 55 55 3       # home
+click 140 305       # character 0, into the salon
+wait_for "fade in" 1
+click 55 55         # home
+wait_for "MENU: shown" 2
+wait_for "fade in" 2
 click 67 67 1       # exit
-click 175 595 2     # yes
+click 175 595 1     # yes
 
 status=0
 wait "$game_pid" || status=$?
 game_pid=""
 [ "$status" = 0 ] || fail "the game did not end normally through the exit pop-up (exit $status)"
-[ "$(grep -c 'MENU: shown' "$tmp/log")" = 2 ] || fail "the menu was not reached twice (start and home)"
 "$exe" --inspect "$tmp/data/savedGame.dat" | grep -q '"timesPlayed": 1' || fail "the game record does not decode"
 "$exe" --inspect "$tmp/data/0/0" >/dev/null || fail "the salon visit left no saved look"
 
