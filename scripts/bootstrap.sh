@@ -11,7 +11,7 @@ PACKAGES=(
   libvorbis-dev
   clang libclang-rt-14-dev
   fonts-sil-andika
-  xvfb xauth xdotool strace
+  xvfb xauth xdotool strace python3
 )
 
 missing=()

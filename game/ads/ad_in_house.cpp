@@ -93,7 +93,9 @@ void AdInHouse::LoadAd() {
 }
 
 void AdInHouse::ShowInHouseAdCanvas() {
-    if (inHouseCanvas) return;  // one pop-up at a time
+    if (inHouseCanvas && inHouseCanvas->activeSelf()) return;  // one pop-up at a time
+    // One the back key put away (deactivated) is replaced by a fresh one.
+    InHouseCanvasClose();
     engine::SceneObject* popUp = engine::Instantiate(inHouseAdsTemplate);
     inHouseCanvas = popUp;
     if (auto* canvas = popUp->GetComponentInChildren<AdInHouseCanvas>()) canvas->adInHouse = this;

@@ -16,8 +16,8 @@ namespace tresselle {
 
 namespace {
 
-// Over the menu, under the ad network's own screens.
-constexpr int kPopUpOrder = 800;
+// Over the menu and its pop-ups, under the grown-ups' gate that its yes button opens.
+constexpr int kPopUpOrder = 60;
 
 void PlayClick() {
     if (AudioManager::Instance)

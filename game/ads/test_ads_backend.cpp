@@ -228,8 +228,8 @@ void TestBanner::Build() {
     auto* rt = strip->rectTransform();
     rt->SetAnchors({0, 0}, {1, 0});
     rt->SetSizeDelta({0, kBannerHeight});
-    Text(strip->transform(), "Label", {0.5f, 0.5f}, {60, 0}, {760, 120}, "Test advert: a banner from the test network",
-         40, kInk, true);
+    Text(strip->transform(), "Label", {0.5f, 0.5f}, {60, 0}, {820, 120}, "TEST ADVERT from the test network", 40, kInk,
+         true);
     engine::World::Get().EndBuild();
     view_ = &canvas->gameObject();
 }
@@ -248,9 +248,9 @@ void TestBackend::PresentInterstitial(const std::string& unit) {
     engine::Image* back = engine::CreateImage("Backdrop", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, 1920},
                                               nullptr, Color(0.96f, 0.93f, 1.0f, 1));
     back->rectTransform()->Stretch();
-    engine::CreateImage("Art", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 1200}, Art("test_interstitial"))
+    engine::CreateImage("Art", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {840, 1120}, Art("test_interstitial"))
         ->raycastTarget = false;
-    Text(root, "Title", {0.5f, 1}, {0, -260}, {940, 160}, "TEST ADVERTISEMENT", 84, kInk, true);
+    Text(root, "Title", {0.5f, 1}, {0, -230}, {760, 140}, "TEST ADVERT", 96, kInk, true);
     Text(root, "Note", {0.5f, 0}, {0, 300}, {940, 200},
          "From the test ad network (" + unit + "). Nothing is for sale here.", 44, kInk);
     engine::Button* close = engine::CreateButton("Close", root, {1, 1}, {1, 1}, {-40, -40}, {170, 170},

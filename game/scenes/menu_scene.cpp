@@ -13,6 +13,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_build.h"
+#include "game/ads/ad_in_house.h"
 #include "game/character/resume_character_controller.h"
 #include "game/character/ui_resume.h"
 #include "game/content/character_description.h"
@@ -255,6 +256,8 @@ void BuildMenuScene() {
 
     SceneObject* gateObject = BuildGrownUpsGate();
     const auto askGrownUp = GrownUpsGateAsker(gateObject);
+    // The promotion pop-up opens over this menu; its yes button asks this gate.
+    AdInHouse::grownUpsGate = askGrownUp;
     // Built first so that a foreign stored switch value is settled before the music starts.
     SceneObject* settings = BuildSettings(askGrownUp);
 

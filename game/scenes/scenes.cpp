@@ -10,6 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/photos/share_canvas_builder.h"
 #include "game/scenes/scene_helpers.h"
+#include "game/screens/pop_up.h"
 
 namespace tresselle {
 
@@ -26,6 +27,11 @@ void CreatePersistentManagers() {
     promotion->uRL = Config().ads.promotionUrl;
     if (!promotion->uRL.empty() && promotion->uRL.back() != '/') promotion->uRL += '/';
     promotion->inHouseAdsTemplate = MakeInHouseAdsTemplate();
+    // Like every pop-up, the back key closes it.
+    promotion->inHouseAdsTemplate.build = [build = promotion->inHouseAdsTemplate.build](engine::SceneObject& root) {
+        build(root);
+        root.AddComponent<PopUp>();
+    };
     auto* manager = gm->AddComponent<GameManager>();
     manager->_isDebugEnabled = Config().debugLog;
     manager->inhouseAds = promotion;

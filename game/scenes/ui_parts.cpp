@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_build.h"
+#include "game/ads/ad_free_screen.h"
 #include "game/screens/grown_ups_gate.h"
 #include "game/screens/pop_up.h"
 #include "engine/ui/label.h"
@@ -51,6 +52,7 @@ engine::SceneObject* BuildGrownUpsGate(engine::Transform* parent) {
     engine::SceneObject* popup = &panel->transform().parent()->gameObject();
     engine::Transform& p = panel->transform();
     auto* gate = popup->AddComponent<GrownUpsGate>();
+    popup->AddComponent<AdFreeScreen>();  // no advert is drawn while the gate is open
     gate->panel = &panel->gameObject();
     const Vec2 c{0.5f, 0.5f};
     engine::Image* who = engine::CreateImage("GrownUp", p, c, c, {0, 480}, {230, 230}, UiSprite("art/ui/grownup"));
