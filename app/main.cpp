@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/check_scenes.h"
+#include "app/desktop.h"
 #include "app/replay.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/background_work.h"
@@ -29,19 +30,9 @@
 #include "game/core/save_file_view.h"
 #include "game/scenes/scenes.h"
 
-namespace {
-
 using namespace engine;
 
-std::string ExecutableAssetRoot() {
-    // An installed or copied build keeps its assets beside the binary.
-    if (char* base = SDL_GetBasePath()) {
-        std::string dir = std::string(base) + "assets";
-        SDL_free(base);
-        if (DirectoryExists(dir)) return dir;
-    }
-    return Resources::AssetRoot();
-}
+namespace {
 
 // Every way out of main once the engine is up goes through here, in one order: the world
 // first, while the audio, the renderer and the settings its components use are still alive.
@@ -98,7 +89,8 @@ int main(int argc, char** argv) {
     }
 
     Log::SetEnabled(opt.log);
-    Resources::SetAssetRoot(ExecutableAssetRoot());
+    Resources::SetAssetRoot(tresselle::app::FindAssetRoot(tresselle::app::ExecutableDirectory(), Resources::AssetRoot()));
+    Log::Info("Assets: " + Resources::AssetRoot());
     // Without a usable data folder nothing the child makes could be kept: say so once, now.
     if (std::string why; !DataDirectory::Open(opt.dataDir.empty() ? DataDirectory::DefaultPath() : opt.dataDir, &why)) {
         std::fprintf(stderr, "tresselle: data folder: %s\n", why.c_str());
@@ -120,6 +112,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tresselle: %s\n", error.c_str());
         return 1;
     }
+    if (!opt.headless && !tresselle::app::SetWindowIcon(host.window(), Resources::AssetRoot()))
+        Log::Warning("no window icon: " + Resources::AssetRoot() + "/icon.svg is not readable");
 
     if (!Renderer::Init(host, &error)) {
         std::fprintf(stderr, "tresselle: %s\n", error.c_str());

@@ -12,6 +12,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-sil-andika
   xvfb xauth xdotool strace python3
+  desktop-file-utils appstream
 )
 
 missing=()

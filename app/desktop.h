@@ -1,0 +1,22 @@
+#pragma once
+// The game as a desktop application: where its data is, wherever it was installed or built,
+// and the icon its window shows.
+#include <string>
+
+struct SDL_Window;
+
+namespace tresselle::app {
+
+// The asset folder for an executable in `exeDir` (with its trailing '/'): an installed game
+// reads <prefix>/share/tresselle beside <prefix>/bin, a build tree or a copied build the
+// assets/ folder beside the binary; failing both, `builtIn` (the folder the build wrote).
+std::string FindAssetRoot(const std::string& exeDir, const std::string& builtIn);
+
+// The folder of the running executable (with its trailing '/'), empty when it cannot be told.
+std::string ExecutableDirectory();
+
+// Gives the window the game's icon, drawn from the asset folder's icon.svg; false (and the
+// window keeps the system's default) when it cannot be read.
+bool SetWindowIcon(SDL_Window* window, const std::string& assetRoot);
+
+}  // namespace tresselle::app
