@@ -14,6 +14,7 @@
 #include "engine/ui/ui_build.h"
 #include "game/photos/gallery_image_details.h"
 #include "game/photos/ui_gallery.h"
+#include "game/screens/pop_up.h"
 
 namespace tresselle {
 
@@ -116,6 +117,7 @@ engine::SceneObject* BuildGalleryPanel(engine::Transform& parent, engine::SceneO
     hint->raycastTarget = false;
 
     auto* gallery = panel->gameObject().AddComponent<UiGallery>();
+    panel->gameObject().AddComponent<PopUp>();  // the back key closes it
     gallery->galleryImageTemplate = MakeGalleryImageTemplate();
     gallery->characterSelectionCanvas = characterSelectionCanvas;
     gallery->askGrownUp = std::move(askGrownUp);

@@ -71,6 +71,13 @@ void UiGallery::Awake() {
 
 void UiGallery::OnDestroy() { loader_.reset(); }
 
+void UiGallery::OnDisable() {
+    // Not while the scene is being taken down.
+    if (gameObject().IsPendingDestroy() || !characterSelectionCanvas || characterSelectionCanvas->IsPendingDestroy())
+        return;
+    if (!characterSelectionCanvas->activeSelf()) characterSelectionCanvas->SetActive(true);
+}
+
 void UiGallery::BuildList() {
     const std::string folder = ScreenShotFolder();
     struct Found {

@@ -59,6 +59,8 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    // However the gallery goes (its home button, the back key), the characters come back.
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

@@ -21,6 +21,7 @@
 #include "game/photos/ui_gallery.h"
 #include "game/photos/ui_share.h"
 #include "game/scenes/scene_helpers.h"
+#include "game/screens/base_system_back_button_handeler.h"
 #include "support/harness.h"
 #include "support/render_harness.h"
 
@@ -188,6 +189,18 @@ TEST_F(GalleryTest, DeletingHidesTheEntryAndTheNextGalleryNoLongerListsIt) {
 TEST_F(GalleryTest, HomeGoesBackToTheCharacters) {
     Open();
     gallery->OnHomeButtonClick();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_TRUE(menu->activeSelf());
+}
+
+TEST_F(GalleryTest, TheBackKeyGoesBackToTheCharactersToo) {
+    h.Build([] {
+        engine::World::Get().Create("SystemBackButton")->AddComponent<HomeScreenSystemBackButtonHandeler>();
+    });
+    Open();
+    ASSERT_TRUE(panel->activeSelf());
+    h.PressBack();
+    h.Step(2);
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_TRUE(menu->activeSelf());
 }
