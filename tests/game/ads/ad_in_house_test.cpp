@@ -274,6 +274,26 @@ TEST_F(PromotionTest, ThePopUpOnEveryThirdMenuLoadAndItsButtons) {
     EXPECT_FALSE(PopUpOpen());
 }
 
+TEST_F(PromotionTest, APopUpTheBackKeyPutAwayIsOfferedAgainLater) {
+    SceneHarness h;
+    server.Put("/f/android_tresselle.txt", "12;X");
+    server.Put("/f/X.png", Png(16, 16));
+    StartRun(h, folder);
+    MenuLoads(3);
+    h.Step();
+    ASSERT_TRUE(PopUpOpen());
+    // The back key closes a pop-up by deactivating it.
+    ASSERT_TRUE(promotion()->inHouseCanvas);
+    promotion()->inHouseCanvas->SetActive(false);
+    h.Step();
+    EXPECT_FALSE(PopUpOpen());
+    EXPECT_FALSE(record().isInHouseAdClicked);
+    MenuLoads(3);
+    h.Step();
+    EXPECT_TRUE(PopUpOpen());
+    EXPECT_EQ(engine::World::Get().FindObjectsOfType<AdInHouseCanvas>().size(), 1u);
+}
+
 TEST_F(PromotionTest, NoServerConfiguredNoFetchAndNoPopUp) {
     SceneHarness h;
     StartRun(h, "");
