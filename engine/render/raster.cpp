@@ -206,18 +206,19 @@ void BilinearSpanSse2(std::uint32_t* row, int px0, int px1, int py, const Shadin
                                         static_cast<short>(sh.tint.b), static_cast<short>(sh.tint.a),
                                         static_cast<short>(sh.tint.r), static_cast<short>(sh.tint.g),
                                         static_cast<short>(sh.tint.b), static_cast<short>(sh.tint.a));
-    auto div255 = [k128](__m128i x) {
+    auto div255 = [k128](__m128i x) __attribute__((always_inline)) {
         x = _mm_add_epi16(x, k128);
         return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
     };
-    auto load = [texels, texWidth](std::int64_t x, std::int64_t y) {
+    auto load = [texels, texWidth](std::int64_t x, std::int64_t y) __attribute__((always_inline)) {
         std::uint32_t t;
         std::memcpy(&t, texels + (y * texWidth + x) * 4, 4);
         return t;
     };
     // One pixel's top and bottom rows lerped across: lanes 0-3 the top, 4-7 the bottom (r, g,
-    // b, a); `fy` receives its vertical fraction.
-    auto across = [&](std::uint32_t& fy) {
+    // b, a); `fy` receives its vertical fraction and `clear` whether all four texels are fully
+    // transparent (the pixel then blends to exactly what the frame holds).
+    auto across = [&](std::uint32_t& fy, bool& clear) __attribute__((always_inline)) {
         const std::int64_t x = fu >> 16, y = fv >> 16;
         const std::int64_t xa = std::clamp(x, std::int64_t{0}, lastX), xb = std::clamp(x + 1, std::int64_t{0}, lastX);
         const std::int64_t ya = std::clamp(y, std::int64_t{0}, lastY), yb = std::clamp(y + 1, std::int64_t{0}, lastY);
@@ -225,16 +226,16 @@ void BilinearSpanSse2(std::uint32_t* row, int px0, int px1, int py, const Shadin
         fy = static_cast<std::uint32_t>((fv >> 8) & 255);
         fu += dfu;
         fv += dfv;
-        const __m128i left = _mm_unpacklo_epi8(
-            _mm_set_epi32(0, 0, static_cast<int>(load(xa, yb)), static_cast<int>(load(xa, ya))), zero);
-        const __m128i right = _mm_unpacklo_epi8(
-            _mm_set_epi32(0, 0, static_cast<int>(load(xb, yb)), static_cast<int>(load(xb, ya))), zero);
+        const std::uint32_t t00 = load(xa, ya), t01 = load(xb, ya), t10 = load(xa, yb), t11 = load(xb, yb);
+        clear = ((t00 | t01 | t10 | t11) >> 24) == 0;
+        const __m128i left = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(t10), static_cast<int>(t00)), zero);
+        const __m128i right = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(t11), static_cast<int>(t01)), zero);
         const __m128i wx = _mm_set1_epi16(fx);
         return _mm_srli_epi16(
             _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(k256, wx)), _mm_mullo_epi16(right, wx)), 8);
     };
     // Two pixels' rows down, tint, into the frame's channel order and over the frame.
-    auto shade = [&](__m128i p0, std::uint32_t fy0, __m128i p1, std::uint32_t fy1, __m128i dst) {
+    auto shade = [&](__m128i p0, std::uint32_t fy0, __m128i p1, std::uint32_t fy1, __m128i dst) __attribute__((always_inline)) {
         const __m128i top = _mm_unpacklo_epi64(p0, p1), bottom = _mm_unpackhi_epi64(p0, p1);
         const __m128i wy = _mm_set_epi16(static_cast<short>(fy1), static_cast<short>(fy1), static_cast<short>(fy1),
                                          static_cast<short>(fy1), static_cast<short>(fy0), static_cast<short>(fy0),
@@ -255,14 +256,17 @@ void BilinearSpanSse2(std::uint32_t* row, int px0, int px1, int py, const Shadin
     int i = 0;
     for (; i + 1 < n; i += 2) {
         std::uint32_t fy0 = 0, fy1 = 0;
-        const __m128i p0 = across(fy0);
-        const __m128i p1 = across(fy1);
+        bool clear0 = false, clear1 = false;
+        const __m128i p0 = across(fy0, clear0);
+        const __m128i p1 = across(fy1, clear1);
+        if (clear0 && clear1) continue;
         const __m128i dst = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), shade(p0, fy0, p1, fy1, dst));
     }
     if (i < n) {
         std::uint32_t fy0 = 0;
-        const __m128i p0 = across(fy0);
+        bool clear0 = false;
+        const __m128i p0 = across(fy0, clear0);
         const __m128i r = shade(p0, fy0, zero, 0, _mm_cvtsi32_si128(static_cast<int>(out[i])));
         out[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(r));
     }
