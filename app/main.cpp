@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "app/options.h"
@@ -115,6 +114,8 @@ int main(int argc, char** argv) {
     if (!opt.headless && !tresselle::app::SetWindowIcon(host.window(), Resources::AssetRoot()))
         Log::Warning("no window icon: " + Resources::AssetRoot() + "/icon.svg is not readable");
 
+    // One window renderer for the whole run: pictures need not stay in memory twice.
+    Renderer::SetKeepTexturePixels(opt.headless);
     if (!Renderer::Init(host, &error)) {
         std::fprintf(stderr, "tresselle: %s\n", error.c_str());
         return 1;
@@ -168,10 +169,9 @@ int main(int argc, char** argv) {
             dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
             last = now;
         } else {
-            // Work on another thread takes real time: headless frames keep pace with it meanwhile.
-            if (BackgroundWork::pending())
-                std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt)));
-            last = Clock::now();
+            // Work on another thread is done before the next frame, whatever the machine's load,
+            // so a headless run repeats exactly.
+            BackgroundWork::WaitIdle(std::chrono::seconds(10));
         }
         const std::uint64_t presented = Renderer::stats().presented;
         World::Get().Frame(dt);
@@ -207,6 +207,8 @@ int main(int argc, char** argv) {
     // Closing the window is the desktop's way of leaving the app: treat it as a pause first,
     // so everything that saves on pause has saved.
     if (frameStats) std::fclose(frameStats);
+    // A photo still being written is finished before the program ends.
+    BackgroundWork::WaitIdle(std::chrono::seconds(10));
     Application::SetPaused(true);
     return exitCode;
 }

@@ -1,4 +1,4 @@
-// Saving and loading a character with 200 strands: the whole file path (text, stream, atomic
+// Saving and loading a character with 300 strands: the whole file path (text, stream, atomic
 // write, read back) and the in-memory layers on their own.
 #include <benchmark/benchmark.h>
 
@@ -33,20 +33,20 @@ private:
 };
 
 const tresselle::CharacterData& Character() {
-    static const tresselle::CharacterData c = tresselle::testing::SampleCharacter(200);
+    static const tresselle::CharacterData c = tresselle::testing::SampleCharacter(300);
     return c;
 }
 
-void BM_SaveCharacter200(benchmark::State& state) {
+void BM_SaveCharacter300(benchmark::State& state) {
     TempDir dir;
     for (auto _ : state) {
         bool ok = tresselle::FileHandler::SaveData("0", Character());
         benchmark::DoNotOptimize(ok);
     }
 }
-BENCHMARK(BM_SaveCharacter200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveCharacter300)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadCharacter200(benchmark::State& state) {
+void BM_LoadCharacter300(benchmark::State& state) {
     TempDir dir;
     if (!tresselle::FileHandler::SaveData("0", Character())) state.SkipWithError("save failed");
     for (auto _ : state) {
@@ -55,17 +55,17 @@ void BM_LoadCharacter200(benchmark::State& state) {
         benchmark::DoNotOptimize(c);
     }
 }
-BENCHMARK(BM_LoadCharacter200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadCharacter300)->Unit(benchmark::kMicrosecond);
 
-void BM_EncodeCharacter200(benchmark::State& state) {
+void BM_EncodeCharacter300(benchmark::State& state) {
     for (auto _ : state) {
         auto bytes = engine::nrbf::WriteString(tresselle::ToJsonText(Character()));
         benchmark::DoNotOptimize(bytes);
     }
 }
-BENCHMARK(BM_EncodeCharacter200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeCharacter300)->Unit(benchmark::kMicrosecond);
 
-void BM_DecodeCharacter200(benchmark::State& state) {
+void BM_DecodeCharacter300(benchmark::State& state) {
     const auto bytes = engine::nrbf::WriteString(tresselle::ToJsonText(Character()));
     state.counters["bytes"] = static_cast<double>(bytes.size());
     for (auto _ : state) {
@@ -74,6 +74,6 @@ void BM_DecodeCharacter200(benchmark::State& state) {
         benchmark::DoNotOptimize(c);
     }
 }
-BENCHMARK(BM_DecodeCharacter200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeCharacter300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

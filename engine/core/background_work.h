@@ -1,8 +1,11 @@
 #pragma once
 // Work the game waits for on other threads (a photo being written, say). A headless run steps
-// its frames far faster than real time, so while such work is under way its frames are paced
-// to real time: the game then waits for the work as many frames as it would in a window.
+// its frames far faster than real time and must repeat exactly however busy the machine is, so
+// it lets such work finish before the next frame: the game then always sees it done one frame
+// after it began.
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace engine {
 
@@ -13,6 +16,15 @@ public:
     static void Begin() { count().fetch_add(1, std::memory_order_relaxed); }
     static void End() { count().fetch_sub(1, std::memory_order_acq_rel); }
     static bool pending() { return count().load(std::memory_order_acquire) > 0; }
+    // Waits until no work is pending, or the time is up; whether none is.
+    static bool WaitIdle(std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (pending()) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
 
 private:
     static std::atomic<int>& count() {

@@ -1,6 +1,8 @@
 #include "engine/platform/utf8.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -47,6 +49,12 @@ std::size_t SequenceAt(std::string_view s, std::size_t i, std::size_t& bad) {
 
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t i = 0, bad = 0; i < text.size();) {
+        // Runs of plain ASCII (all of a save file's text) eight bytes at a time.
+        std::uint64_t word;
+        if (i + 8 <= text.size() && (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080ull) == 0)) {
+            i += 8;
+            continue;
+        }
         const std::size_t n = SequenceAt(text, i, bad);
         if (n == 0) return false;
         i += n;

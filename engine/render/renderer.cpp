@@ -27,6 +27,7 @@ namespace {
 SDL_Renderer* g_renderer = nullptr;  // windows only
 std::uint64_t g_generation = 0;      // of the live renderer; 0 for none
 std::uint64_t g_made = 0;
+bool g_keepTexturePixels = true;
 
 // Headless, the frame is plain ARGB8888 memory drawn by our own rasteriser: SDL's software
 // triangles are slow and garble textured triangles whose corners lie far outside the frame.
@@ -278,6 +279,9 @@ void Renderer::Shutdown() {
     s.offscreen = Offscreen{};
     g_generation = 0;
 }
+
+void Renderer::SetKeepTexturePixels(bool keep) { g_keepTexturePixels = keep; }
+bool Renderer::keepsTexturePixels() { return g_keepTexturePixels || S().offscreen.live; }
 
 bool Renderer::ready() { return g_renderer != nullptr || S().offscreen.live; }
 bool Renderer::headless() { return S().offscreen.live; }

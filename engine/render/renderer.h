@@ -39,6 +39,12 @@ public:
     static bool headless();
     // The window's SDL renderer; null offscreen, where nothing is drawn through SDL.
     static SDL_Renderer* sdl();
+    // Whether textures keep their decoded pixels after an upload to a window renderer (the
+    // default). A program that keeps one window renderer for its whole run turns this off and
+    // holds each picture once, in the window's memory; the offscreen renderer always reads
+    // the kept pixels.
+    static void SetKeepTexturePixels(bool keep);
+    static bool keepsTexturePixels();
     // Textures belong to the renderer they were made on; this tells which one is live.
     static const void* identity();
     // Counts renderers made in this process; 0 while none is live. Textures compare it with

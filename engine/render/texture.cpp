@@ -68,6 +68,12 @@ SDL_Texture* Texture::sdl() const {
     sdl_ = nullptr;
     sdlGeneration_ = 0;
     if (failedGeneration_ == live) return nullptr;
+    if (rgba_.empty()) {
+        // Released after an upload to an earlier window renderer.
+        Log::Warning("RENDER: texture pixels were released, nothing to upload");
+        failedGeneration_ = live;
+        return nullptr;
+    }
     // In the frame's own pixel format: the software renderer blends noticeably faster without
     // a conversion per pixel, and it is the usual native format of the accelerated ones.
     SDL_Texture* t = SDL_CreateTexture(Renderer::sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
@@ -84,6 +90,11 @@ SDL_Texture* Texture::sdl() const {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     sdl_ = t;
     sdlGeneration_ = live;
+    if (!Renderer::keepsTexturePixels()) {
+        // The window holds its own copy; ours would double the memory of every picture.
+        rgba_.clear();
+        rgba_.shrink_to_fit();
+    }
     return sdl_;
 }
 

@@ -3,9 +3,10 @@
 // pixels kept in memory and uploaded on first use). A sprite is a rectangle of a texture with a
 // pivot and a pixels-per-unit scale that give its size and origin in world units.
 //
-// The decoded pixels stay in memory for the texture's whole life: the renderer can be shut
-// down and another one started (tests switch between them), and each texture uploads itself
-// again the first time the new renderer draws it.
+// The decoded pixels stay in memory for the texture's whole life by default: the renderer can
+// be shut down and another one started (tests switch between them), and each texture uploads
+// itself again the first time the new renderer draws it. A game with one window for its whole
+// run lets them go once uploaded (Renderer::SetKeepTexturePixels).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,7 +55,7 @@ private:
     Texture();
     std::uint64_t serial_ = 0;
     int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> rgba_;
+    mutable std::vector<std::uint8_t> rgba_;  // released after an upload unless kept (Renderer)
     mutable SDL_Texture* sdl_ = nullptr;
     // Which renderer sdl_ was made on (Renderer::generation()); 0 for none.
     mutable std::uint64_t sdlGeneration_ = 0;

@@ -64,4 +64,11 @@ Json ToJson(const CharacterData& data);
 bool FromJson(const Json& j, HairData& out, std::string& why);
 bool FromJson(const Json& j, CharacterData& out, std::string& why);
 
+// The record's text written and read directly, without a document in between (a save takes
+// a fraction of the time); the same bytes and the same results as the document path.
+template <>
+std::string ToJsonText<CharacterData>(const CharacterData& record);
+template <>
+std::optional<CharacterData> FromJsonText<CharacterData>(std::string_view text, std::string* why);
+
 }  // namespace tresselle

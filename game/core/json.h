@@ -38,8 +38,9 @@ std::string ToJsonText(const T& record) {
     return DumpCompact(ToJson(record));
 }
 
+// Through a parsed document (FromJsonText's path unless a record type has its own).
 template <class T>
-std::optional<T> FromJsonText(std::string_view text, std::string* why = nullptr) {
+std::optional<T> FromJsonDocument(std::string_view text, std::string* why = nullptr) {
     std::string reason;
     std::optional<T> result;
     if (auto j = ParseJson(text, reason)) {
@@ -48,6 +49,11 @@ std::optional<T> FromJsonText(std::string_view text, std::string* why = nullptr)
     }
     if (!result && why) *why = reason;
     return result;
+}
+
+template <class T>
+std::optional<T> FromJsonText(std::string_view text, std::string* why = nullptr) {
+    return FromJsonDocument<T>(text, why);
 }
 
 }  // namespace tresselle

@@ -147,3 +147,71 @@ TEST(CharacterDataJson, ExtremeIntegersRoundTrip) {
 
 }  // namespace
 }  // namespace tresselle
+
+namespace tresselle {
+namespace {
+
+// The direct writer and reader against the document they stand in for: the same bytes for
+// records full of awkward floats (negative zero, tiny, huge, non-finite, many digits), the same
+// record back, and texts laid out any other way still read as the document reads them.
+TEST(CharacterDataJson, DirectTextIsTheDocumentsTextAndReadsTheSame) {
+    CharacterData c = testing::SampleCharacter(300);
+    const float awkward[] = {-0.0f, 1e-45f, 1.17549435e-38f, 3.4028235e38f, 0.1f, 1.0f / 3.0f, 123456789.0f,
+                             -2.5e-7f, 1e20f, std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity()};
+    int k = 0;
+    for (HairData& h : c.hairDatas) {
+        h.hairSize.x = awkward[k % std::size(awkward)];
+        h.hairColor.a = awkward[(k * 7 + 3) % std::size(awkward)];
+        h.hairID = k % 2 ? std::numeric_limits<int>::min() + k : std::numeric_limits<int>::max() - k;
+        ++k;
+    }
+    c.dressID = -12;
+    const std::string direct = ToJsonText(c);
+    EXPECT_EQ(direct, DumpCompact(ToJson(c)));
+
+    // Without non-finite values the text reads back to the record it came from.
+    for (HairData& h : c.hairDatas) {
+        if (!std::isfinite(h.hairSize.x)) h.hairSize.x = 0.5f;
+        if (!std::isfinite(h.hairColor.a)) h.hairColor.a = 0.25f;
+    }
+    const std::string text = ToJsonText(c);
+    ASSERT_EQ(text, DumpCompact(ToJson(c)));
+    const auto back = FromJsonText<CharacterData>(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, c);
+    EXPECT_EQ(std::signbit(back->hairDatas[0].hairSize.x), std::signbit(c.hairDatas[0].hairSize.x));
+
+    // Other layouts of the same record, and broken ones, give what the document reader gives.
+    const std::string pretty = ToJson(c).dump(2);
+    auto viaDocument = [](const std::string& t) {
+        std::string why;
+        std::optional<CharacterData> r;
+        if (auto j = ParseJson(t, why)) {
+            CharacterData d;
+            if (FromJson(*j, d, why)) r = d;
+        }
+        return std::pair{r, why};
+    };
+    const std::string cases[] = {
+        pretty,
+        text.substr(0, text.size() - 1),                                     // cut short
+        text + " ",                                                          // trailing space
+        R"({"hatID":3,"dressID":2})",                                        // other keys, other order
+        std::string(text).replace(text.find("\"dressID\":-12"), 13, "\"dressID\":1.5"),    // wrong type
+        std::string(text).replace(text.find("\"dressID\":-12"), 13, "\"dressID\":012"),    // not JSON
+        std::string(text).replace(text.find("\"yScale\":"), 9, "\"yScale\":1e999,\"q\":"),  // out of range
+    };
+    for (const std::string& t : cases) {
+        SCOPED_TRACE(t.substr(0, 60));
+        std::string why;
+        const auto direct = FromJsonText<CharacterData>(t, &why);
+        const auto [expected, expectedWhy] = viaDocument(t);
+        ASSERT_EQ(direct.has_value(), expected.has_value());
+        if (direct) EXPECT_EQ(*direct, *expected);
+        else EXPECT_EQ(why, expectedWhy);
+    }
+}
+
+}  // namespace
+}  // namespace tresselle
