@@ -126,6 +126,11 @@ bool ThumbnailLoader::idle() {
 }
 
 void ThumbnailLoader::Run() {
+    // SDL keeps per-thread data (its error text) for threads it did not create until told to
+    // let go; without this every ended worker leaks it.
+    struct ReleaseSdlThreadData {
+        ~ReleaseSdlThreadData() { SDL_TLSCleanup(); }
+    } releaseAtExit;
     for (;;) {
         Job job;
         {

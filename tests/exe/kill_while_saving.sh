@@ -21,13 +21,18 @@ temporaries() { find "$d" -name '*.tmp-??????' | wc -l; }
 
 run=0
 game=0 character=0 torn=0
-# One whole run first, so that every file has an old version to keep.
+# One whole run first, so that every file has an old version to keep; its length (start and
+# one frame, in ms) tells where the saves of the later runs begin.
+t0=$(date +%s%N)
 "$exe" --headless --scene 101 --frames 1 --data-dir "$d" --log off
+start_ms=$((($(date +%s%N) - t0) / 1000000))
 for run in $(seq 1 "$runs"); do
     "$exe" --headless --scene 101 --frames 1000000 --data-dir "$d" --log off &
     pid=$!
-    # 10 to 400 ms: sometimes during the start, mostly inside the loop of saves.
-    sleep "0.$(printf '%03d' $((RANDOM % 390 + 10)))"
+    # From half the start to 300 ms into the saves: sometimes during the start, mostly while
+    # a file is being written.
+    ms=$((start_ms / 2 + RANDOM % (start_ms / 2 + 300)))
+    sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
     kill -KILL "$pid" 2>/dev/null || fail "the game ended before it was killed"
     wait "$pid" 2>/dev/null || true
     [ "$(temporaries)" = 0 ] || torn=$((torn + 1))
@@ -53,7 +58,9 @@ left=$(find "$d" -name '*.tmp-*')
 # followed by an fsync of the folder that holds it (seen with strace where it is installed).
 if command -v strace >/dev/null; then
     s="$tmp/strace"
-    strace -f -y -e trace=fsync,rename -o "$s" "$exe" --headless --scene 101 --frames 2 --data-dir "$d" --log off
+    # (LeakSanitizer cannot run under ptrace; a sanitizer build checks leaks elsewhere.)
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        strace -f -y -e trace=fsync,rename -o "$s" "$exe" --headless --scene 101 --frames 2 --data-dir "$d" --log off
     awk '
         /rename\(/ { if (want != "") { bad = 1; print "no folder flush after the rename into " want }
                      match($0, /, "[^"]*"/); target = substr($0, RSTART + 3, RLENGTH - 4)
