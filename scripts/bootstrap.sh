@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-sil-andika
   xvfb xauth xdotool strace python3
   desktop-file-utils appstream
+  ca-certificates
 )
 
 missing=()
