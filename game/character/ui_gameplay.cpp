@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/particles/particle_emitter.h"
+#include "game/ads/ad_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/back_ground_music.h"
 #include "game/character/character_controller.h"
@@ -62,16 +63,18 @@ void UiGameplay::Awake() {
 }
 
 void UiGameplay::Start() {
-    if (showBanner) showBanner();
-    if (showInterstitial) showInterstitial();
+    if (AdManager* ads = AdManager::instance) {
+        ads->ShowBanner();
+        ads->Showinterstitial();
+    }
     if (AudioManager::Instance)
         if (auto* music = AudioManager::Instance->GetComponent<BackGroundMusic>()) music->ChangeBGMusic(EAudio::Background);
     if (GameManager::instance) GameManager::instance->OnPageButtonEnable = [this](bool on) { OnPageButtonEnable(on); };
 }
 
 void UiGameplay::OnDestroy() {
-    // The ad manager outlives the salon only sometimes; hideBanner is cleared with it.
-    if (hideBanner) hideBanner();
+    // The ad manager may already be gone when the game shuts down.
+    if (AdManager* ads = AdManager::instance) ads->HideBanner();
     if (GameManager::instance) GameManager::instance->OnPageButtonEnable = nullptr;
     if (shower) shower->showerSelected = nullptr;
 }

@@ -59,11 +59,6 @@ public:
     std::vector<engine::ParticleEmitter*> perfumeParicles;
     std::vector<engine::ParticleEmitter*> hairColorParicles;
 
-    // The ad manager's banner and interstitial calls, set by the scene builder while an ad
-    // manager exists; an empty one does nothing (no ad manager, no ads).
-    std::function<void()> showBanner;
-    std::function<void()> showInterstitial;
-    std::function<void()> hideBanner;
     // Runs the scene change behind the fade curtain: fadeOut(action) closes the curtain, runs
     // the action and opens it again. Empty: the action runs at once.
     std::function<void(std::function<void()>)> fadeOut;

@@ -32,9 +32,11 @@
 #include "game/screens/horizontal_scroll_snap_new.h"
 #include "game/screens/shower_page_link.h"
 #include "game/screens/swipe_handler.h"
+#include "game/tools/flexible_color_picker.h"
 #include "game/tools/hair_controller.h"
 #include "game/tools/shower.h"
 #include "game/tools/tool_content.h"
+#include "game/tools/tool_effects.h"
 
 namespace tresselle {
 
@@ -244,6 +246,123 @@ SceneObject* BuildItemList(engine::Transform& parent, const ListRow& row, int ch
     return &panel->gameObject();
 }
 
+// The hue-saturation picture of the picking surface: hue across, saturation up, full value.
+engine::SpritePtr HueSaturationSprite() {
+    constexpr int kW = 128, kH = 64;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(kW * kH * 4));
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            // Row 0 is the top of the texture: full saturation there.
+            const engine::Color c = HsvToRgb({static_cast<float>(x) / (kW - 1), 1.0f - static_cast<float>(y) / (kH - 1), 1.0f});
+            const std::size_t i = static_cast<std::size_t>((y * kW + x) * 4);
+            px[i] = static_cast<std::uint8_t>(c.x * 255.0f + 0.5f);
+            px[i + 1] = static_cast<std::uint8_t>(c.y * 255.0f + 0.5f);
+            px[i + 2] = static_cast<std::uint8_t>(c.z * 255.0f + 0.5f);
+            px[i + 3] = 255;
+        }
+    return engine::Sprite::Create(engine::Texture::FromPixels(kW, kH, std::move(px)), {0, 0, kW, kH}, {0.5f, 0.5f}, 100);
+}
+
+// The hair-colour panel above the tool bar: the preview, the picking surface and four slots.
+FlexibleColorPicker* BuildColorPicker(engine::Transform& parent) {
+    SceneObject* root = World::Get().Create("FlexibleColorPicker", &parent);
+    root->AddComponent<engine::RectTransform>()->Stretch();
+    auto* picker = root->AddComponent<FlexibleColorPicker>();
+    engine::Image* panel = engine::CreateImage("ColorPanel", root->transform(), {0.5f, 0.0f}, {0.5f, 0.0f},
+                                               {0, kBarHeight + 10}, {kPageWidth, 290}, nullptr, {1.0f, 0.96f, 0.98f, 0.92f});
+    picker->panel = &panel->gameObject();
+    picker->colorCircle = engine::CreateImage("ColorCircle", panel->transform(), {0, 0.5f}, {0, 0.5f}, {30, 0},
+                                              {170, 170}, Art("art/toolbar/color_slot"));
+    engine::Image* surface = engine::CreateImage("PickingSurface", panel->transform(), {0, 0.5f}, {0, 0.5f}, {225, 0},
+                                                 {520, 250}, HueSaturationSprite());
+    surface->gameObject().AddComponent<ColorPickSurface>()->picker = picker;
+    picker->surface = surface->rectTransform();
+    engine::RectTransform* markerParent = engine::CreateRect("MarkerParent", surface->transform(), {0.5f, 0.5f},
+                                                             {0.5f, 0.5f}, {0, 0}, {10, 10});
+    engine::Image* marker = engine::CreateImage("Marker", markerParent->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                                {80, 80}, Art("art/toolbar/color_marker"));
+    marker->raycastTarget = false;
+    marker->gameObject().SetActive(false);
+    picker->marker = &marker->gameObject();
+    picker->markerParent = &markerParent->gameObject();
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 at{837.0f + static_cast<float>(i % 2) * 140.0f, i < 2 ? 65.0f : -65.0f};
+        engine::Button* slot = engine::CreateButton("ColorSlot" + std::to_string(i), panel->transform(), {0, 0.5f},
+                                                    {0.5f, 0.5f}, at, {124, 124}, Art("art/toolbar/color_slot"),
+                                                    {1, 1, 1, 1});
+        engine::Image* empty = engine::CreateImage("Empty", slot->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                                   {124, 124}, Art("art/toolbar/color_slot_empty"));
+        empty->raycastTarget = false;
+        slot->gameObject().AddComponent<ColorHolder>();
+        picker->addColorButtonsImage.push_back(slot->GetComponent<engine::Image>());
+        engine::BindClick(slot, "FlexibleColorPicker.SetSelectedButtonID(" + std::to_string(i) + ")",
+                          [picker, i] { picker->SetSelectedButtonID(i); });
+    }
+    engine::Image* outline = engine::CreateImage("GreenOutline", panel->transform(), {0, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                                 {150, 150}, Art("art/toolbar/color_ring"));
+    outline->raycastTarget = false;
+    outline->gameObject().SetActive(false);
+    picker->greenOutline = &outline->gameObject();
+    panel->gameObject().SetActive(false);
+    return picker;
+}
+
+// The drier's air, the drawing tools' sparkle and the touch sparkle under the finger.
+void BuildToolEffects() {
+    SceneObject* air = World::Get().Create("HairDrierParticle");
+    auto* airEmitter = air->AddComponent<engine::ParticleEmitter>();
+    airEmitter->sprite = Art("art/salon/steam_puff");
+    airEmitter->shape = engine::ParticleShape::Cone;
+    airEmitter->shapeRotation = Vec3(0, 0, -90);  // along the emitter's x axis, turned by its rotation
+    airEmitter->angle = 14;
+    airEmitter->rateOverTime = 28;
+    airEmitter->startSpeed = {2.5f, 3.5f};
+    airEmitter->startLifetime = {0.35f, 0.55f};
+    airEmitter->startSize = {0.18f, 0.3f};
+    airEmitter->sizeOverLifetime = {{0.0f, 0.5f}, {1.0f, 1.6f}};
+    airEmitter->colorOverLifetime = {{0.0f, {1, 1, 1, 0.8f}}, {1.0f, {1, 1, 1, 0}}};
+    airEmitter->sortingOrder = 58;
+    air->AddComponent<HairDrierParticle>()->smokeParticle = airEmitter;
+
+    SceneObject* sparkle = World::Get().Create("PropsTapParticle");
+    auto* sparkleEmitter = sparkle->AddComponent<engine::ParticleEmitter>();
+    sparkleEmitter->sprite = Art("art/effects/sparkle");
+    sparkleEmitter->shape = engine::ParticleShape::Circle;
+    sparkleEmitter->radius = 0.15f;
+    sparkleEmitter->rateOverTime = 18;
+    sparkleEmitter->startSpeed = {0.2f, 0.6f};
+    sparkleEmitter->startLifetime = {0.4f, 0.7f};
+    sparkleEmitter->startSize = {0.15f, 0.28f};
+    sparkleEmitter->simulationSpace = engine::SimulationSpace::World;
+    sparkleEmitter->colorOverLifetime = {{0.0f, {1, 1, 1, 1}}, {1.0f, {1, 1, 1, 0}}};
+    sparkleEmitter->sortingOrder = 59;
+    sparkle->AddComponent<PropsTapParticle>()->propsParticle = sparkleEmitter;
+
+    SceneObject* touch = World::Get().Create("TouchParticle");
+    auto* touchEmitter = touch->AddComponent<engine::ParticleEmitter>();
+    touchEmitter->sprite = Art("art/effects/dot");
+    touchEmitter->looping = false;
+    touchEmitter->duration = 0.2f;
+    touchEmitter->rateOverTime = 0;
+    touchEmitter->bursts = {{0.0f, 6}};
+    touchEmitter->shape = engine::ParticleShape::Circle;
+    touchEmitter->radius = 0.05f;
+    touchEmitter->startSpeed = {0.6f, 1.0f};
+    touchEmitter->startLifetime = {0.3f, 0.45f};
+    touchEmitter->startSize = {0.08f, 0.14f};
+    touchEmitter->startColor = {1.0f, 0.85f, 0.95f, 1.0f};
+    touchEmitter->colorOverLifetime = {{0.0f, {1, 1, 1, 1}}, {1.0f, {1, 1, 1, 0}}};
+    touchEmitter->sortingOrder = 61;
+    auto* tap = touch->AddComponent<TouchParticle>();
+    tap->touchparticle = touchEmitter;
+    tap->isTapParticle = true;
+
+    // The drawing tools' marker, parked off the stage between strokes.
+    SceneObject* drawing = World::Get().Create("DrawingTool");
+    drawing->transform().SetPosition({10, 10, 1});
+    drawing->AddComponent<DrawingTool>();
+}
+
 }  // namespace
 
 // The salon: the chosen character in front of the mirror, the shower head, and the screen
@@ -359,6 +478,9 @@ void BuildGameplayScene() {
         engine::BindClick(dot, "HorizontalScrollSnapNew.ChangePage(" + std::to_string(p) + ")",
                           [pager, p] { pager->ChangePage(p); });
     }
+
+    BuildColorPicker(screen->transform());
+    BuildToolEffects();
 
     for (const ListRow& row : kLists) ui->itemScrollView.push_back(BuildItemList(screen->transform(), row, characterId, items));
 

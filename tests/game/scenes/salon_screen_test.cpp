@@ -13,6 +13,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/bound_action.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/character/character_controller.h"
 #include "game/character/props_event.h"
@@ -23,14 +24,17 @@
 #include "game/scenes/scenes.h"
 #include "game/screens/horizontal_scroll_snap_new.h"
 #include "game/screens/swipe_handler.h"
+#include "game/tools/flexible_color_picker.h"
 #include "game/tools/hair_controller.h"
 #include "game/tools/shower.h"
+#include "game/tools/tool_effects.h"
 #include "support/harness.h"
 
 namespace tresselle {
 namespace {
 
 using Tool = HairController::Tool;
+using engine::Vec3;
 using engine::World;
 
 class SalonScreen : public ::testing::Test {
@@ -347,6 +351,103 @@ TEST_F(SalonScreen, HomeSavesTheLookAtOnceAndGoesToTheMenu) {
     // Saved before the curtain closes, then the menu behind the fade.
     EXPECT_TRUE(std::filesystem::exists(h.dataDir() + "/0/0"));
     EXPECT_TRUE(h.StepUntil([] { return engine::SceneManager::activeSceneIndex() == kMenuScene; }, 3.0));
+}
+
+TEST_F(SalonScreen, ColourSlotsKeepTheirColourAndMarker) {
+    auto* picker = World::Get().FindObjectOfType<FlexibleColorPicker>();
+    ASSERT_NE(picker, nullptr);
+    // With the comb in hand a slot does nothing.
+    HairController::instance->SetCurrentTool(Tool::Comb);
+    picker->SetSelectedButtonID(2);
+    EXPECT_FALSE(picker->isAddColorButtonEnable);
+    EXPECT_FALSE(picker->panel->activeSelf());
+
+    GoToPage(3);
+    Tap("UiGameplay.OnHairColorButtonClick()");
+    ASSERT_EQ(tool(), Tool::HairColor);
+    ASSERT_TRUE(picker->panel->activeSelf());
+    h.Step();
+    const engine::Color first = HairController::instance->selectedColor;
+    Tap("FlexibleColorPicker.SetSelectedButtonID(2)");
+    auto* slot2 = picker->addColorButtonsImage[2];
+    EXPECT_TRUE(slot2->GetComponent<ColorHolder>()->isColorAdded);
+    EXPECT_EQ(slot2->color, first);
+    EXPECT_TRUE(picker->greenOutline->activeSelf());
+    EXPECT_NEAR(glm::distance(picker->greenOutline->transform().position(), slot2->transform().position()), 0.0f, 1e-4f);
+
+    // Picking near the left end of the surface (red-orange hues) recolours slot 2 too.
+    const auto c = picker->surface->GetScreenCorners();
+    h.PressScreen(c[0] + (c[2] - c[0]) * engine::Vec2(0.1f, 0.9f));
+    h.Step();
+    h.Release();
+    h.Step();
+    const engine::Color picked = HairController::instance->selectedColor;
+    EXPECT_NE(picked, first);
+    EXPECT_EQ(slot2->color, picked);
+    EXPECT_TRUE(picker->marker->activeSelf());
+    const engine::Vec3 markerAt2 = picker->markerParent->transform().position();
+
+    Tap("FlexibleColorPicker.SetSelectedButtonID(0)");  // empty: takes the colour in hand
+    EXPECT_EQ(picker->addColorButtonsImage[0]->color, picked);
+    h.PressScreen(c[0] + (c[2] - c[0]) * engine::Vec2(0.7f, 0.5f));
+    h.Step();
+    h.Release();
+    h.Step();
+    EXPECT_NE(HairController::instance->selectedColor, picked);
+    EXPECT_EQ(slot2->color, picked);  // only the chosen slot follows the picking
+
+    Tap("FlexibleColorPicker.SetSelectedButtonID(2)");
+    EXPECT_NEAR(glm::distance(HairController::instance->selectedColor, picked), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(picker->markerParent->transform().position(), markerAt2), 0.0f, 1e-3f);
+}
+
+TEST_F(SalonScreen, DrierAirOnlyOverTheDryingAreaAndPointedAtTheHead) {
+    auto* air = World::Get().FindObjectOfType<HairDrierParticle>();
+    ASSERT_NE(air, nullptr);
+    Tap("UiGameplay.OnHairDrierButtonClick()");
+    ASSERT_TRUE(air->isThisToolSelected);
+    h.PressWorld({0.0f, 4.8f});  // the bound is strict
+    h.Step();
+    EXPECT_FALSE(air->smokeParticle->IsPlaying());
+    h.Release();
+    h.Step();
+    h.PressWorld({0.0f, 1.5f});  // straight below (0, 2.5): 90 degrees
+    h.Step();
+    EXPECT_TRUE(air->smokeParticle->IsPlaying());
+    EXPECT_NEAR(air->drierPrevAngle, 90.0f, 1e-3f);
+    h.Release();
+    h.Step();
+    EXPECT_FALSE(air->smokeParticle->IsPlaying());
+}
+
+TEST_F(SalonScreen, TheSparkleFollowsDrawingToolsOnlyAndTheMarkerParks) {
+    auto* sparkle = World::Get().FindObjectOfType<PropsTapParticle>();
+    auto* marker = World::Get().FindObjectOfType<DrawingTool>();
+    ASSERT_TRUE(sparkle && marker);
+    GoToPage(2);
+    Tap("UiGameplay.OnTrimmerButtonClick()");
+    EXPECT_FALSE(sparkle->isThisToolSelected);
+    marker->transform().SetPosition({1, 1, 0});
+    h.PressWorld({0.5f, 2.0f});
+    h.Step();
+    EXPECT_FALSE(sparkle->propsParticle->IsPlaying());
+    h.Release();
+    h.Step();
+    EXPECT_NEAR(marker->transform().position().x, 1.0f, 1e-4f);  // not a drawing tool
+
+    GoToPage(3);
+    Tap("UiGameplay.OnBraidHairButtonClick()");
+    EXPECT_TRUE(sparkle->isThisToolSelected);
+    h.PressWorld({0.5f, 2.0f});
+    h.Step();
+    EXPECT_TRUE(sparkle->propsParticle->IsPlaying());
+    h.MoveWorld({-0.5f, 1.0f});
+    h.Step();
+    EXPECT_NEAR(sparkle->transform().position().x, -0.5f, 1e-3f);
+    h.Release();
+    h.Step();
+    EXPECT_TRUE(h.Logged("mouse up : BraidHair"));
+    EXPECT_NEAR(glm::distance(marker->transform().position(), Vec3(10, 10, 1)), 0.0f, 1e-4f);
 }
 
 }  // namespace
