@@ -5,12 +5,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 #include "cpu_time.h"
 #include "engine/core/world.h"
+#include "engine/particles/particle_emitter.h"
 #include "engine/scene/scene_manager.h"
 #include "game/content/character_content.h"
 #include "game/content/character_description.h"
+#include "game/character/ui_gameplay.h"
 #include "game/core/game_manager.h"
 #include "game/scenes/scenes.h"
 #include "game/tools/hair_controller.h"
@@ -129,5 +132,57 @@ void BM_SalonFrameDrawn(benchmark::State& state) {
     state.SetLabel(dragging ? "comb dragged" : "idle");
 }
 BENCHMARK(BM_SalonFrameDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole salon screen busy at once: the hair-colour prop chosen and idling, its picker open,
+// the lipstick list open, the perfume and colour bursts playing over and over, and the colour
+// tool dragged over the hair. Logic only (arg 0) and drawn offscreen at 540 x 960 (arg 1).
+void BM_SalonScreenBusy(benchmark::State& state) {
+    const bool drawn = state.range(0) != 0;
+    engine::testing::SceneHarness h;
+    std::unique_ptr<engine::testing::OffscreenRenderer> renderer;
+    if (drawn) {
+        renderer = std::make_unique<engine::testing::OffscreenRenderer>();
+        if (!renderer->ok()) {
+            state.SkipWithError("no offscreen renderer");
+            return;
+        }
+    }
+    engine::Log::SetEnabled(false);
+    Config().debugLog = false;
+    RegisterGameScenes();
+    h.Build([] { CreatePersistentManagers(); });
+    if (!GameManager::instance || !GameManager::instance->LoadCharacterRecord(0)) {
+        state.SkipWithError("no character");
+        return;
+    }
+    h.LoadScene(kGameplayScene);
+    h.Advance(2.5);
+    UiGameplay* ui = engine::World::Get().FindObjectOfType<UiGameplay>();
+    if (!ui) {
+        state.SkipWithError("no salon screen");
+        return;
+    }
+    ui->OnHairColorButtonClick();
+    ui->itemScrollView[UiGameplay::kLipstickList]->SetActive(true);
+    for (auto* e : ui->perfumeParicles) e->looping = true;
+    for (auto* e : ui->hairColorParicles) e->looping = true;
+    for (auto* e : ui->perfumeParicles) e->Play();
+    for (auto* e : ui->hairColorParicles) e->Play();
+    h.PressWorld({-1.4f, 2.6f});
+    h.Step();
+    double t = 0;
+    const double cpu0 = engine::bench::ProcessCpuSeconds();
+    for (auto _ : state) {
+        t += h.frameTime();
+        h.MoveWorld({1.4f * static_cast<float>(std::sin(t * 2.1)), 2.0f + 1.6f * static_cast<float>(std::sin(t * 0.9))});
+        h.Step();
+    }
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["cpu_ms_per_frame"] = (engine::bench::ProcessCpuSeconds() - cpu0) * 1000.0 / frames;
+    h.Release();
+    h.Step();
+    state.SetLabel(drawn ? "drawn" : "logic");
+}
+BENCHMARK(BM_SalonScreenBusy)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
