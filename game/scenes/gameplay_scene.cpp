@@ -14,7 +14,6 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_build.h"
-#include "game/ads/ad_manager.h"
 #include "game/character/character_manager.h"
 #include "game/character/props_event.h"
 #include "game/character/props_item_click_event_handler.h"
@@ -400,15 +399,6 @@ void BuildGameplayScene() {
     engine::Canvas* canvas = engine::CreateCanvas("GameplayUI", 10);
     engine::RectTransform* screen = engine::CreateStretched("Screen", canvas->transform());
     auto* ui = screen->gameObject().AddComponent<UiGameplay>();
-    ui->showBanner = [] {
-        if (AdManager::instance) AdManager::instance->ShowBanner();
-    };
-    ui->showInterstitial = [] {
-        if (AdManager::instance) AdManager::instance->Showinterstitial();
-    };
-    ui->hideBanner = [] {
-        if (AdManager::instance) AdManager::instance->HideBanner();
-    };
     ui->fadeOut = [](std::function<void()> action) {
         // A salon built without the persistent managers (tests, tools) changes scene at once.
         if (!FadeScreen::_Instance) {
