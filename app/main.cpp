@@ -25,6 +25,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
+#include "game/content/character_content.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_file_view.h"
 #include "game/scenes/scenes.h"
@@ -144,6 +145,11 @@ int main(int argc, char** argv) {
     if (opt.scene == tresselle::kGameplayScene) {
         // Straight into the salon: the chosen character's record exactly as the menu takes it.
         const int character = opt.character >= 0 ? opt.character : 0;
+        if (!tresselle::IsPlayableCharacter(character)) {
+            std::fprintf(stderr, "tresselle: there is no character %d; the characters are %s\n", character,
+                         tresselle::PlayableCharacterList().c_str());
+            return 1;
+        }
         if (!tresselle::GameManager::instance || !tresselle::GameManager::instance->LoadCharacterRecord(character)) {
             std::fprintf(stderr, "tresselle: no character %d\n", character);
             return 1;

@@ -1,11 +1,13 @@
 // One salon frame of game logic (no drawing) while a hair tool is dragged back and forth across
-// the head, for every hair tool, with the first character's strands and with four times as many.
+// the head, for every hair tool and every character, with her strands and with four times as many.
 // The frame must stay far inside a 60 fps budget on a phone several times slower than a desktop.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "cpu_time.h"
 #include "engine/core/world.h"
@@ -24,18 +26,18 @@ namespace {
 using namespace tresselle;
 using Tool = HairController::Tool;
 
-constexpr int kCrowdedCharacter = 90;
+// Character c with four times her strands is registered as character kCrowded + c.
+constexpr int kCrowded = 90;
 
-// The first character with every strand repeated four times, slightly spread, so the frame
-// cost of a much fuller head can be seen.
-void RegisterCrowdedCharacter() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto base = LoadCharacterDescription(0);
+// A character with every strand repeated four times, slightly spread, so the frame cost of a
+// much fuller head can be seen.
+void RegisterCrowdedCharacter(int character) {
+    static std::set<int> done;
+    if (!done.insert(character).second) return;
+    auto base = LoadCharacterDescription(character);
     if (!base) return;
     auto d = std::make_shared<CharacterDescription>(*base);
-    d->id = kCrowdedCharacter;
+    d->id = kCrowded + character;
     d->strands.clear();
     int id = 0;
     for (int copy = 0; copy < 4; ++copy)
@@ -50,12 +52,13 @@ void RegisterCrowdedCharacter() {
 
 void BM_SalonFrameWhileDragging(benchmark::State& state) {
     const Tool tool = static_cast<Tool>(state.range(0));
-    const int character = state.range(1) == 4 ? kCrowdedCharacter : 0;
+    const int base = static_cast<int>(state.range(2));
+    const int character = state.range(1) == 4 ? kCrowded + base : base;
     engine::testing::SceneHarness h;
     engine::Log::SetEnabled(false);
     Config().debugLog = false;
     RegisterGameScenes();
-    RegisterCrowdedCharacter();
+    RegisterCrowdedCharacter(base);
     h.Build([] { CreatePersistentManagers(); });
     if (!GameManager::instance || !GameManager::instance->LoadCharacterRecord(character)) {
         state.SkipWithError("no character");
@@ -75,15 +78,19 @@ void BM_SalonFrameWhileDragging(benchmark::State& state) {
     }
     h.Release();
     h.Step();
-    state.SetLabel(std::string(HairController::ToolName(tool)) + (character == 0 ? " x1" : " x4"));
+    state.counters["strands"] = static_cast<double>(HairController::instance->AllHair.size());
+    state.SetLabel("character " + std::to_string(base) + " " + std::string(HairController::ToolName(tool)) +
+                   (character == base ? " x1" : " x4"));
 }
 
 void Tools(benchmark::internal::Benchmark* b) {
     const Tool tools[] = {Tool::Shampoo, Tool::HairDrier, Tool::Towel,     Tool::Scissor,   Tool::Comb,
                           Tool::HairGenerator, Tool::Trimmer, Tool::HairStraightner, Tool::HairCurler,
                           Tool::ExtraHairCurler, Tool::BraidHair, Tool::HairColor};
-    for (int strands : {1, 4})
-        for (Tool t : tools) b->Args({static_cast<int>(t), strands});
+    // The characters the game ships (their ids are their folders under the assets).
+    for (int character : {0, 1, 2, 3})
+        for (int strands : {1, 4})
+            for (Tool t : tools) b->Args({static_cast<int>(t), strands, character});
 }
 BENCHMARK(BM_SalonFrameWhileDragging)->Apply(Tools)->Unit(benchmark::kMicrosecond);
 

@@ -259,6 +259,24 @@ void RegisterCharacter(const std::shared_ptr<const CharacterDescription>& d) {
     RegisterMenuCharacter(d);
 }
 
+bool IsPlayableCharacter(int id) {
+    const std::string n = std::to_string(id);
+    return Resources::Load<engine::Template>("GameplayCharacter/" + n) &&
+           Resources::Load<CharacterDataHolder>("CharacterData/Character_" + n);
+}
+
+std::string PlayableCharacterList() {
+    std::vector<int> ids;
+    for (int id : DescribedCharacterIds())
+        if (IsPlayableCharacter(id)) ids.push_back(id);
+    std::string out;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        if (k > 0) out += k + 1 == ids.size() ? " and " : ", ";
+        out += std::to_string(ids[k]);
+    }
+    return out.empty() ? "none" : out;
+}
+
 std::string HairComponentsPath(int id) { return "HairComponents/" + std::to_string(id); }
 
 std::string ItemTablePath(int id, const std::string& table) {

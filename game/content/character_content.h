@@ -21,6 +21,13 @@ struct CharacterDescription;
 // character under the asset folder; benchmarks and tests register variants built in code).
 void RegisterCharacter(const std::shared_ptr<const CharacterDescription>& description);
 
+// True when character `id` has everything the salon needs: her template and her built-in record.
+// A save file alone is not enough: without her figure there is nobody to style.
+bool IsPlayableCharacter(int id);
+
+// The ids of every playable character, in increasing order ("0, 1, 2 and 3"), for messages.
+std::string PlayableCharacterList();
+
 // Resource paths of the hair sprite set and the item tables of character `id`.
 std::string HairComponentsPath(int id);          // "HairComponents/<id>"
 // "ItemTables/<id>/<table>", table as named in items.json ("hatFront", "roseColors"; the

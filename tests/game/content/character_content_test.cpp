@@ -314,7 +314,19 @@ TEST_P(CharacterScene, PhotoPagesReframeHerFrame) {
 }
 
 TEST(CharacterIds, EveryCharacterUnderTheAssetsIsInTheSceneTable) {
+    RegisterCharacterContent();
     EXPECT_EQ(DescribedCharacterIds(), kCharacterIds);
+    for (int id : kCharacterIds) EXPECT_TRUE(IsPlayableCharacter(id)) << id;
+    EXPECT_EQ(PlayableCharacterList(), "0, 1, 2 and 3");
+}
+
+TEST(CharacterIds, AnIdWithoutHerFigureIsNotPlayable) {
+    RegisterCharacterContent();
+    EXPECT_FALSE(IsPlayableCharacter(9));
+    EXPECT_FALSE(IsPlayableCharacter(-1));
+    // A record alone (as a save file would give) is not a character to style.
+    Resources::Register<CharacterDataHolder>("CharacterData/Character_88", [] { return std::make_shared<CharacterDataHolder>(); });
+    EXPECT_FALSE(IsPlayableCharacter(88));
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, CharacterScene, ::testing::ValuesIn(kCharacterIds),
