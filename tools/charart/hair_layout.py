@@ -129,6 +129,9 @@ def coily_puff():
         x, y = skull(phi, rx=1.18, ry=1.2, cy=0.55)
         L.pair("back", x, y, 180 - phi * 0.5 - 10, 0.5, 1.8, "BackLayer", -10 + (i + 1) % 3, False)
     L.add("back", 0.0, 1.7, 180, 0.62, 1.7, "BackLayer", -8, flip=False)
+    # Short coils standing up behind her crown round off the top of the cloud.
+    for x, a in ((-0.3, 28), (0.0, 0), (0.3, 332)):
+        L.add("back", x, 1.5, a, 0.32, 1.7, "BackLayer", -10, flip=x < 0)
     # The top of the cloud, over her crown.
     for i, (x, y, a) in enumerate(((0.08, 1.72, 128), (0.3, 1.68, 134), (0.52, 1.58, 142), (0.72, 1.42, 152),
                                    (0.2, 1.74, 130), (0.62, 1.52, 148), (0.86, 1.24, 160))):
