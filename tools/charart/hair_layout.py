@@ -90,7 +90,7 @@ def long_brown():
 
 def long_straight_dark():
     """Character 2: long sleek dark hair to her waist, parted in the middle, with straight bangs."""
-    return long_hair(back_length=1.5, side_length=1.15, sweep=False, fringe_length=0.46, width=0.95)
+    return long_hair(back_length=1.75, side_length=1.3, sweep=False, fringe_length=0.46, width=0.95)
 
 
 def wavy_bob():
