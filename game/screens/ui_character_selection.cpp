@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
 #include "engine/scene/resources.h"
@@ -30,6 +31,14 @@ bool MakeCharacterRecordCurrent(int id) {
     GameManager* gm = GameManager::instance;
     if (!gm) return false;
     const std::string name = std::to_string(id);
+    // Without her figure there is nobody to style, whatever save file lies under her id: the
+    // salon would open without a character.
+    if (!engine::Resources::Load<engine::Template>("GameplayCharacter/" + name)) {
+        gm->SetCharacterDataUsedFromResources(false);
+        gm->SetCurrentCharacterData(nullptr);
+        engine::Log::Error("MENU: there is no character " + name);
+        return false;
+    }
     auto builtIn = engine::Resources::Load<CharacterDataHolder>("CharacterData/Character_" + name);
     if (std::optional<CharacterData> saved = FileHandler::LoadData<CharacterData>(name)) {
         // A record whose hair list does not match her strands was written for someone else (or

@@ -14,10 +14,12 @@
 #include "game/character/character_manager.h"
 #include "game/content/character_content.h"
 #include "game/content/character_description.h"
+#include "game/core/file_handler.h"
 #include "game/core/game_manager.h"
 #include "game/hair/hair.h"
 #include "game/hair/hair_animation.h"
 #include "game/input/game_play_input_handler.h"
+#include "game/screens/ui_character_selection.h"
 #include "game/tools/hair_controller.h"
 #include "support/harness.h"
 
@@ -327,6 +329,23 @@ TEST(CharacterIds, AnIdWithoutHerFigureIsNotPlayable) {
     // A record alone (as a save file would give) is not a character to style.
     Resources::Register<CharacterDataHolder>("CharacterData/Character_88", [] { return std::make_shared<CharacterDataHolder>(); });
     EXPECT_FALSE(IsPlayableCharacter(88));
+}
+
+TEST(CharacterIds, TheMenuRefusesACharacterWithoutHerFigure) {
+    engine::testing::SceneHarness h;
+    RegisterCharacterContent();
+    h.Build([] { engine::World::Get().Create("GameManager")->AddComponent<GameManager>()->_isDebugEnabled = true; });
+    // A save file left under an id the game has no figure for.
+    CharacterData stray;
+    stray.isCharacterDataUpdate = true;
+    ASSERT_TRUE(FileHandler::SaveData("9", stray));
+    EXPECT_FALSE(MakeCharacterRecordCurrent(9));
+    EXPECT_EQ(GameManager::instance->currentCharacterData(), nullptr);
+    EXPECT_TRUE(h.Logged("MENU: there is no character 9"));
+    for (int id : kCharacterIds) {
+        EXPECT_TRUE(MakeCharacterRecordCurrent(id)) << id;
+        EXPECT_NE(GameManager::instance->currentCharacterData(), nullptr) << id;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, CharacterScene, ::testing::ValuesIn(kCharacterIds),
