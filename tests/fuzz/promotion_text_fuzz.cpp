@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the promotion text parser, as a hostile server could. Whatever it
 // accepts must name a plain file id (never a path) and a link, and must not keep the final line
 // break in the last field.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -15,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!tresselle::IsPlainFileId(id)) std::abort();
     if (id.find('/') != std::string::npos || id.find('\\') != std::string::npos || id.starts_with(".")) std::abort();
     if (p.record.link.empty()) std::abort();
-    if (text.ends_with("\n") && !text.ends_with("\n\n") && !text.ends_with("\r\n") && p.record.link.ends_with("\n"))
+    // The final line break belongs to the last field, which is the link only when there are three.
+    const bool linkIsLast = std::count(text.begin(), text.end(), ';') == 2;
+    if (linkIsLast && text.ends_with("\n") && !text.ends_with("\n\n") && !text.ends_with("\r\n") &&
+        p.record.link.ends_with("\n"))
         std::abort();
     if (tresselle::FileNamePart("https://h/f/" + id + ".png") != id + ".png") std::abort();
     return 0;
