@@ -133,7 +133,7 @@ TEST_P(CharacterScene, TemplateFillsEveryReferenceOfTheController) {
     }
 }
 
-TEST_P(CharacterScene, EveryItemTableHasAtLeastThreeLoadedEntries) {
+TEST_P(CharacterScene, EveryItemTableHasAtLeastEightLoadedEntries) {
     Visit();
     std::vector<std::pair<std::string, std::shared_ptr<GamesData>>> tables = {
         {"dressTop", c->dressComponentsData.at(0)}, {"dressSkirt", c->dressComponentsData.at(1)},
@@ -143,14 +143,14 @@ TEST_P(CharacterScene, EveryItemTableHasAtLeastThreeLoadedEntries) {
         {"lipSad", c->sadLips}, {"lipSurprise", c->surpriseLips}, {"lipSmile", c->smileLips}};
     for (const auto& [name, t] : tables) {
         ASSERT_NE(t, nullptr) << name;
-        EXPECT_GE(t->gameData.size(), 3u) << name;
+        EXPECT_GE(t->gameData.size(), 8u) << name;
         for (const auto& d : t->gameData) EXPECT_NE(d.sprite, nullptr) << name;
         // The same shared table the item buttons load by path.
         EXPECT_EQ(t, Resources::Load<GamesData>(ItemTablePath(id(), name))) << name;
     }
     for (const auto& t : {c->eyeShadow, c->roseMakeUp}) {
         ASSERT_NE(t, nullptr);
-        EXPECT_GE(t->gameColorData.size(), 3u);
+        EXPECT_GE(t->gameColorData.size(), 8u);
     }
     const auto hatIcons = Resources::Load<GamesData>(ItemTablePath(id(), "icons/hat"));
     ASSERT_NE(hatIcons, nullptr);
