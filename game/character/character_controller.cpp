@@ -42,10 +42,6 @@ void SetTint(engine::SpriteRenderer* renderer, const std::shared_ptr<GameColorDa
     if (const ColorData* c = Entry(table, id)) renderer->color = c->color;
 }
 
-void SetObjectActive(engine::SpriteRenderer* renderer, bool active) {
-    if (renderer) renderer->gameObject().SetActive(active);
-}
-
 CharacterData* CurrentRecord() {
     if (!GameManager::instance || !GameManager::instance->currentCharacterData()) return nullptr;
     return &GameManager::instance->currentCharacterData()->characterData;
@@ -109,40 +105,7 @@ void CharacterController::OnEntryWalkDone() {
 }
 
 void CharacterController::RestoreCharacterData() {
-    const CharacterData& r = *CurrentRecord();
-    if (r.isDressIdUpdate) {
-        const std::size_t pieces = std::min(dressComponentsRenderer.size(), dressComponentsData.size());
-        for (std::size_t i = 0; i < pieces; ++i) SetSprite(dressComponentsRenderer[i], dressComponentsData[i], r.dressID);
-    }
-    if (r.isEyeShadowUpdate) SetTint(eyeShadowRenderer, eyeShadow, r.eyeShadowID);
-    if (r.isRoseMakeupUpdate) SetTint(roseMakeUpRenderer, roseMakeUp, r.roseMakeUpID);
-    if (r.isEyeLashIdUpdate) SetSprite(eyeLashRenderer, eyeLash, r.eyeLashID);
-    if (r.isEyebrowIdUpdate) {
-        SetSprite(eyeBrowRightRenderer, eyeBrowRight, r.eyeBrowID);
-        SetSprite(eyeBrowLeftRenderer, eyeBrowLeft, r.eyeBrowID);
-    }
-    if (r.isHatIdUpdate) {
-        SetObjectActive(hatBackRenderer, true);
-        SetObjectActive(hatFrontRenderer, true);
-        SetSprite(hatFrontRenderer, hatFront, r.hatID);
-        SetSprite(hatBackRenderer, hatBack, r.hatID);
-    }
-    if (r.isNecklaceIdUpdate) {
-        SetObjectActive(nakelaceRenderer, true);
-        SetSprite(nakelaceRenderer, nakelaces, r.neckLaceID);
-    }
-    if (r.isSunglassIdUpdate) {
-        SetObjectActive(sunglassRenderer, true);
-        SetSprite(sunglassRenderer, sunglasses, r.sunGlassID);
-        if (sunglassRenderer) sunglassRenderer->sortingOrder = r.sunglassSortingOrder;
-    }
-    if (r.isLipsticIdUpdate) {
-        SetSprite(defaultLipsRenderer, defaultLips, r.lipstickID);
-        SetSprite(kissLipsRenderer, kissLips, r.lipstickID);
-        SetSprite(sadLipsRenderer, sadLips, r.lipstickID);
-        SetSprite(smileLipsRenderer, smileLips, r.lipstickID);
-        SetSprite(surpriseLipsRenderer, surpriseLips, r.lipstickID);
-    }
+    if (const CharacterData* r = CurrentRecord()) PutOnLook(*r);
 }
 
 void CharacterController::ResetCharacterData() {

@@ -14,7 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/character/main_character.h"
+#include "game/character/dressed_character.h"
 #include "game/core/item_tables.h"
 #include "game/tools/hair_controller.h"
 
@@ -25,59 +25,18 @@ class Camera;
 
 namespace tresselle {
 
-class CharacterController : public MainCharacter {
+class CharacterController : public DressedCharacter {
 public:
     // Index of her own outfit in every dress table; worn again when a dress is taken off.
     int chatacterId = 0;
     // Reference height of a strand at y scale 1; every strand reads it when it starts.
     float DefaultHairHeight = 1.96f;
 
-    // The outfit pieces and one table per piece, same order.
-    std::vector<engine::SpriteRenderer*> dressComponentsRenderer;
-    std::vector<std::shared_ptr<GamesData>> dressComponentsData;
-
-    engine::SpriteRenderer* eyeShadowRenderer = nullptr;
-    std::shared_ptr<GameColorData> eyeShadow;
-    engine::SpriteRenderer* roseMakeUpRenderer = nullptr;
-    std::shared_ptr<GameColorData> roseMakeUp;
-    engine::SpriteRenderer* eyeLashRenderer = nullptr;
-    std::shared_ptr<GamesData> eyeLash;
-
-    // Both brows change together with the same id.
-    engine::SpriteRenderer* eyeBrowLeftRenderer = nullptr;
-    engine::SpriteRenderer* eyeBrowRightRenderer = nullptr;
-    std::shared_ptr<GamesData> eyeBrowLeft;
-    std::shared_ptr<GamesData> eyeBrowRight;
-
-    // A hat is a front and a back sprite drawn on either side of the hair.
-    engine::SpriteRenderer* hatFrontRenderer = nullptr;
-    engine::SpriteRenderer* hatBackRenderer = nullptr;
-    std::shared_ptr<GamesData> hatFront;
-    std::shared_ptr<GamesData> hatBack;
     // Natural local scales, captured in Start; the put-on tween grows to them.
     engine::Vec3 hatFrontScale{1, 1, 1};
     engine::Vec3 hatBackScale{1, 1, 1};
-
-    engine::SpriteRenderer* nakelaceRenderer = nullptr;
-    std::shared_ptr<GamesData> nakelaces;
     engine::Vec3 nakelaceScale{1, 1, 1};
-
-    // Its sorting order is switched between 28 and 33 by the tool controller and the screen.
-    engine::SpriteRenderer* sunglassRenderer = nullptr;
-    std::shared_ptr<GamesData> sunglasses;
     engine::Vec3 sunglassScale{1, 1, 1};
-
-    // The mouth in its five expressions, and one lipstick table per expression (same ids).
-    engine::SpriteRenderer* defaultLipsRenderer = nullptr;
-    engine::SpriteRenderer* kissLipsRenderer = nullptr;
-    engine::SpriteRenderer* sadLipsRenderer = nullptr;
-    engine::SpriteRenderer* surpriseLipsRenderer = nullptr;
-    engine::SpriteRenderer* smileLipsRenderer = nullptr;
-    std::shared_ptr<GamesData> defaultLips;
-    std::shared_ptr<GamesData> kissLips;
-    std::shared_ptr<GamesData> sadLips;
-    std::shared_ptr<GamesData> surpriseLips;
-    std::shared_ptr<GamesData> smileLips;
 
     // Entries 0 to 3: the open eyes; entry 4: the closed eyes.
     std::vector<engine::SceneObject*> eyeComponents;
