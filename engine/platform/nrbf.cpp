@@ -39,7 +39,10 @@ bool AppendLengthPrefixed(Bytes& out, std::string_view text) {
     }
     if (text.size() > kMaxLength) return false;
     AppendLengthPrefix(out, static_cast<std::uint32_t>(text.size()));
-    out.insert(out.end(), text.begin(), text.end());
+    // One copy of the bytes (an insert from char iterators goes a byte at a time).
+    const std::size_t at = out.size();
+    out.resize(at + text.size());
+    if (!text.empty()) std::memcpy(out.data() + at, text.data(), text.size());
     return true;
 }
 
