@@ -100,8 +100,8 @@ void DescribeUi(ControlInfo& c, SceneObject& o, engine::RectTransform& rt) {
         handles = sel->IsInteractable();
     else
         for (const auto& comp : o.components())
-            if (comp->isActiveAndEnabled() && (dynamic_cast<engine::IPointerClickHandler*>(comp.get()) ||
-                                               dynamic_cast<engine::IPointerDownHandler*>(comp.get())))
+            if (comp->isActiveAndEnabled() && (engine::ComponentCast<engine::IPointerClickHandler>(comp.get()) ||
+                                               engine::ComponentCast<engine::IPointerDownHandler>(comp.get())))
                 handles = true;
     c.interactable = handles && blocks;
 }
@@ -130,7 +130,7 @@ void DescribeWorld(ControlInfo& c, SceneObject& o, engine::Collider2D& col) {
 
     bool listens = false;
     for (const auto& comp : o.components())
-        if (comp->isActiveAndEnabled() && dynamic_cast<engine::IPointerDownOnCollider*>(comp.get())) listens = true;
+        if (comp->isActiveAndEnabled() && engine::ComponentCast<engine::IPointerDownOnCollider>(comp.get())) listens = true;
     c.interactable = col.isActiveAndEnabled() && listens;
 
     const auto sprites = o.GetComponentsInChildren<engine::SpriteRenderer>();

@@ -253,12 +253,12 @@ void Animator::FireEvents(double from, double to, bool includeFrom) {
     // Receivers may add or remove components; walk a snapshot of the ones present now.
     std::vector<Ref<Component>> receivers;
     for (const auto& c : gameObject().components())
-        if (dynamic_cast<AnimationEventReceiver*>(c.get())) receivers.emplace_back(c.get());
+        if (ComponentCast<AnimationEventReceiver>(c.get())) receivers.emplace_back(c.get());
     for (const AnimationEvent* e : due) {
         bool handled = false;
         for (const Ref<Component>& c : receivers)
             if (Component* comp = c.get())
-                handled = dynamic_cast<AnimationEventReceiver*>(comp)->OnAnimationEvent(*e) || handled;
+                handled = ComponentCast<AnimationEventReceiver>(comp)->OnAnimationEvent(*e) || handled;
         if (!handled && warned_.insert("event:" + e->function).second)
             Log::Warning("ANIM: no receiver for event '" + e->function + "' on '" + gameObject().name() +
                          "'");

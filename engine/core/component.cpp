@@ -1,9 +1,16 @@
 #include "engine/core/component.h"
 
+#include <unordered_map>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace engine {
+
+std::uint32_t detail::ComponentTypeIndex(const std::type_info& type) {
+    static std::unordered_map<const std::type_info*, std::uint32_t> indices;
+    return indices.try_emplace(&type, static_cast<std::uint32_t>(indices.size())).first->second;
+}
 
 Component::~Component() = default;
 

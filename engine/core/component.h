@@ -19,7 +19,10 @@
 //    Awake ran), then the memory is freed and Refs read false.
 //  - OnApplicationPause(true/false) reaches every awake component when the app is paused/resumed.
 // Override only the hooks you use; none of them needs to call the base.
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -67,7 +70,10 @@ protected:
 private:
     friend class SceneObject;
     friend class World;
+    template <class T>
+    friend T* ComponentCast(Component* c);
     SceneObject* owner_ = nullptr;
+    std::uint32_t typeIndex_ = ~std::uint32_t{0};  // of the most derived type, set when attached
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -75,9 +81,43 @@ private:
     bool destroyPending_ = false;
 };
 
+namespace detail {
+// A small number for every component type that has been attached (main thread only, like the
+// rest of the scene).
+std::uint32_t ComponentTypeIndex(const std::type_info& type);
+// For each target type, indexed by component type: how far the target sits from the Component
+// base, or one of these two marks.
+inline constexpr std::ptrdiff_t kCastUnknown = PTRDIFF_MIN;
+inline constexpr std::ptrdiff_t kCastNone = PTRDIFF_MIN + 1;
+template <class T>
+inline std::vector<std::ptrdiff_t> castOffsets;
+}  // namespace detail
+
+// dynamic_cast<T*>(c), remembered per component type: lookups run many times a frame, and the
+// answer (and where T sits inside the object) is the same for every object of one type.
+template <class T>
+T* ComponentCast(Component* c) {
+    if (!c) return nullptr;
+    auto& table = detail::castOffsets<T>;
+    const std::uint32_t i = c->typeIndex_;
+    if (i < table.size()) {
+        const std::ptrdiff_t off = table[i];
+        if (off == detail::kCastNone) return nullptr;
+        if (off != detail::kCastUnknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + off);
+    }
+    T* t = dynamic_cast<T*>(c);
+    if (i != ~std::uint32_t{0}) {
+        if (i >= table.size()) table.resize(i + 1, detail::kCastUnknown);
+        table[i] = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : detail::kCastNone;
+    }
+    return t;
+}
+
 }  // namespace engine
 
 #include "engine/core/scene_object.h"
+
+inline bool engine::SceneObject::IsPendingDestroy(const Component& c) { return c.destroyPending_; }
 
 template <class T>
 T* engine::Component::GetComponent() const {

@@ -19,8 +19,6 @@ bool SceneObject::persistent() const {
     return const_cast<Transform&>(transform_).root().gameObject().persistent_;
 }
 
-bool SceneObject::IsPendingDestroy(const Component& c) { return c.destroyPending_; }
-
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     World& w = World::Get();
@@ -35,6 +33,7 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->typeIndex_ = detail::ComponentTypeIndex(typeid(*raw));
     components_.push_back(std::move(c));
     World& w = World::Get();
     w.Register(raw);

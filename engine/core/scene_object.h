@@ -11,6 +11,8 @@
 namespace engine {
 
 class Component;
+template <class T>
+T* ComponentCast(Component* c);
 
 class SceneObject : public Object {
 public:
@@ -43,15 +45,21 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsPendingDestroy(*c)) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !IsPendingDestroy(*c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsPendingDestroy(*c)) out.push_back(t);
+        ForEachComponent<T>([&](T* t) { out.push_back(t); });
         return out;
+    }
+    // fn(T*) for each T that GetComponents would list, without building the list. Index walk:
+    // fn may add components, which it then also meets.
+    template <class T, class Fn>
+    void ForEachComponent(Fn&& fn) const {
+        for (std::size_t i = 0; i < components_.size(); ++i)
+            if (auto* t = ComponentCast<T>(components_[i].get()); t && !IsPendingDestroy(*components_[i])) fn(t);
     }
     // Depth first, this object first; inactive objects only when includeInactive.
     template <class T>
@@ -85,11 +93,11 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        ForEachComponent<T>([&](T* t) { out.push_back(t); });
         for (Transform* c : transform_.children())
             c->gameObject().CollectInChildren<T>(out, includeInactive);
     }
-    static bool IsPendingDestroy(const Component& c);
+    static inline bool IsPendingDestroy(const Component& c);
     void Attach(std::unique_ptr<Component> c);
     void OnHierarchyChanged(bool wasActiveInHierarchy);
 

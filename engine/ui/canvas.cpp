@@ -118,8 +118,9 @@ void Canvas::LayoutPass(SceneObject& object) {
     // Children first: a group that fits its content needs its children's final sizes.
     const auto& children = object.transform().children();
     for (size_t i = 0; i < children.size(); ++i) LayoutPass(children[i]->gameObject());
-    for (LayoutGroup* g : object.GetComponents<LayoutGroup>())
+    object.ForEachComponent<LayoutGroup>([](LayoutGroup* g) {
         if (g->enabled()) g->Arrange();
+    });
 }
 
 void Canvas::Rebuild() {
@@ -148,8 +149,8 @@ void Canvas::Collect(SceneObject& object, WalkState s, bool isSelf) {
         s.draw = s.draw * local;
         s.hit = s.hit * local;
     }
-    for (OpacityGroup* g : object.GetComponents<OpacityGroup>()) {
-        if (!g->enabled()) continue;
+    object.ForEachComponent<OpacityGroup>([&](OpacityGroup* g) {
+        if (!g->enabled()) return;
         if (g->ignoreParentGroups) {
             s.alpha = g->alpha;
             s.blocks = g->blocksRaycasts;
@@ -157,13 +158,13 @@ void Canvas::Collect(SceneObject& object, WalkState s, bool isSelf) {
             s.alpha *= g->alpha;
             s.blocks = s.blocks && g->blocksRaycasts;
         }
-    }
-    for (Selectable* sel : object.GetComponents<Selectable>()) {
-        if (!sel->enabled()) continue;
+    });
+    object.ForEachComponent<Selectable>([&](Selectable* sel) {
+        if (!sel->enabled()) return;
         s.tint *= sel->feedbackTint();
         const float k = sel->feedbackScale();
         if (k != 1.0f) s.draw = glm::scale(s.draw, Vec3(k, k, 1));
-    }
+    });
     if (rt) {
         if (RectMask* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
             const UiRect r = rt->rect();
@@ -180,8 +181,9 @@ void Canvas::Collect(SceneObject& object, WalkState s, bool isSelf) {
             }
             s.clip = Intersect(s.clip, ClipRect{x0, y0, x1 - x0, y1 - y0});
         }
-        for (Graphic* g : object.GetComponents<Graphic>())
+        object.ForEachComponent<Graphic>([&](Graphic* g) {
             if (g->enabled()) entries_.push_back({Ref<Graphic>(g), s.draw, s.hit, s.alpha, s.tint, s.clip, s.blocks});
+        });
     }
     // Index walk: layout never reparents, but a child list may be appended to by a handler.
     const auto& children = object.transform().children();

@@ -142,7 +142,7 @@ engine::Component* engine::EventSystem::FindHandler(SceneObject* start) {
     for (SceneObject* o = start; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
         if (!o->activeInHierarchy()) continue;
         for (const auto& c : o->components())
-            if (c->isActiveAndEnabled() && dynamic_cast<T*>(c.get())) return c.get();
+            if (c->isActiveAndEnabled() && ComponentCast<T>(c.get())) return c.get();
     }
     return nullptr;
 }
@@ -153,13 +153,13 @@ bool engine::EventSystem::Execute(SceneObject* object, Fn&& fn) {
     // Walk a snapshot: a handler may add or remove components of its own object.
     std::vector<Ref<Component>> snapshot;
     for (const auto& c : object->components())
-        if (dynamic_cast<T*>(c.get())) snapshot.emplace_back(c.get());
+        if (ComponentCast<T>(c.get())) snapshot.emplace_back(c.get());
     bool any = false;
     for (auto& r : snapshot) {
         Component* c = r.get();
         if (!c || !c->isActiveAndEnabled()) continue;
         any = true;
-        fn(*dynamic_cast<T*>(c));
+        fn(*ComponentCast<T>(c));
     }
     return any;
 }

@@ -7,11 +7,15 @@ namespace engine {
 
 bool OpacityGroup::AllowsInteraction(const SceneObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
-        for (OpacityGroup* g : t->gameObject().GetComponents<OpacityGroup>()) {
-            if (!g->enabled()) continue;
-            if (!g->interactable) return false;
-            if (g->ignoreParentGroups) return true;
-        }
+        int verdict = -1;  // the first enabled group that decides: 0 refuses, 1 allows
+        t->gameObject().ForEachComponent<OpacityGroup>([&](OpacityGroup* g) {
+            if (verdict >= 0 || !g->enabled()) return;
+            if (!g->interactable)
+                verdict = 0;
+            else if (g->ignoreParentGroups)
+                verdict = 1;
+        });
+        if (verdict >= 0) return verdict == 1;
     }
     return true;
 }
