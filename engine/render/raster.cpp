@@ -96,13 +96,86 @@ inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d) {
 enum class Source { Flat, Nearest, Bilinear };
 enum class Tint { None, Constant, Varying };
 
+inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+// A span's texture coordinates in 16.16 fixed point at its first pixel and their steps per
+// pixel, 64-bit so that no span can overflow them; an arithmetic shift then floors them, below
+// zero too. Pixel i samples at (u + i * du, v + i * dv) exactly, however the span is walked.
+struct Steps {
+    std::int64_t u = 0, v = 0, du = 0, dv = 0;
+};
+
+Steps TextureSteps(const Shading& sh, int px0, int py, int n) {
+    auto fixed = [](double t, double limit) { return static_cast<std::int64_t>(std::clamp(t, -1.0e9, limit) * 65536.0); };
+    const double far = 1.0e9;  // far enough past any texture to clamp, small enough to step
+    return Steps{fixed(sh.u.At(px0, py), far), fixed(sh.v.At(px0, py), far),
+                 fixed(std::clamp(sh.u.dx, -far / n, far / n), far), fixed(std::clamp(sh.v.dx, -far / n, far / n), far)};
+}
+
+// Narrows first..last to the pixels i whose samples along one axis (c + i * dc, `taps` texels
+// from its floor, clamped to 0..lastTexel) can reach a texel in lo..hi.
+void KeepReaching(std::int64_t c, std::int64_t dc, int taps, std::int64_t lo, std::int64_t hi, std::int64_t lastTexel,
+                  std::int64_t& first, std::int64_t& last) {
+    // The floor of the coordinate must lie in lo - (taps - 1) .. hi, except that clamping lets
+    // any coordinate below the texture reach texel 0 and any beyond it the last texel.
+    constexpr std::int64_t kNoLimit = std::int64_t{1} << 60;
+    const std::int64_t from = lo > 0 ? (lo - (taps - 1)) * 65536 : -kNoLimit;
+    const std::int64_t to = hi < lastTexel ? (hi + 1) * 65536 - 1 : kNoLimit;
+    if (dc == 0) {
+        if (c < from || c > to) last = first - 1;
+    } else if (dc > 0) {
+        first = std::max(first, CeilDiv(from - c, dc));
+        last = std::min(last, FloorDiv(to - c, dc));
+    } else {
+        first = std::max(first, CeilDiv(c - to, -dc));
+        last = std::min(last, FloorDiv(c - from, -dc));
+    }
+}
+
+// Narrows first..last (pixels of a span) to those whose samples are not all fully transparent
+// texels. Those left out would blend to exactly what the frame holds, so leaving them out
+// changes no pixel.
+void CutTransparentEnds(const TextureView& tex, const Steps& st, int taps, std::int64_t& first, std::int64_t& last) {
+    const AlphaExtents* alpha = tex.alpha;
+    if (!alpha || alpha->rows.size() != static_cast<std::size_t>(tex.height) * 2) return;
+    if (alpha->x0 > alpha->x1) {
+        last = first - 1;
+        return;
+    }
+    const std::int64_t lastX = tex.width - 1, lastY = tex.height - 1;
+    KeepReaching(st.u, st.du, taps, alpha->x0, alpha->x1, lastX, first, last);
+    KeepReaching(st.v, st.dv, taps, alpha->y0, alpha->y1, lastY, first, last);
+    if (first > last) return;
+    // The texture rows the rest samples, and the columns that are not transparent in any of
+    // them; worth it while the rows are not many more than the pixels.
+    const std::int64_t ya = (st.v + first * st.dv) >> 16, yb = (st.v + last * st.dv) >> 16;
+    const std::int64_t r0 = std::clamp(std::min(ya, yb), std::int64_t{0}, lastY);
+    const std::int64_t r1 = std::clamp(std::max(ya, yb) + (taps - 1), std::int64_t{0}, lastY);
+    if (r1 - r0 > last - first + 16) return;
+    std::int32_t c0 = tex.width, c1 = -1;
+    for (std::int64_t r = r0; r <= r1; ++r) {
+        c0 = std::min(c0, alpha->rows[static_cast<std::size_t>(r) * 2]);
+        c1 = std::max(c1, alpha->rows[static_cast<std::size_t>(r) * 2 + 1]);
+    }
+    if (c0 > c1) {
+        last = first - 1;
+        return;
+    }
+    KeepReaching(st.u, st.du, taps, c0, c1, lastX, first, last);
+}
+
 // One run of covered pixels px0..px1 (inclusive) on row py. The kind of source and tint are
 // template arguments, so the per-pixel loop carries no branches for them.
 template <Source S, Tint T>
 void Span(std::uint32_t* row, int px0, int px1, int py, const Shading& sh) {
     const int n = px1 - px0 + 1;
-    // Texture coordinates step in 16.16 fixed point, 64-bit so that no span can overflow them;
-    // an arithmetic shift then floors them, below zero too.
+    std::int64_t first = 0, last = n - 1;
     [[maybe_unused]] std::int64_t fu = 0, fv = 0, dfu = 0, dfv = 0;
     [[maybe_unused]] std::int64_t lastX = 0, lastY = 0, texWidth = 0;
     [[maybe_unused]] const std::uint8_t* texels = nullptr;
@@ -111,14 +184,12 @@ void Span(std::uint32_t* row, int px0, int px1, int py, const Shading& sh) {
         texWidth = sh.tex->width;
         lastX = sh.tex->width - 1;
         lastY = sh.tex->height - 1;
-        auto fixed = [](double t, double limit) {
-            return static_cast<std::int64_t>(std::clamp(t, -1.0e9, limit) * 65536.0);
-        };
-        const double far = 1.0e9;  // far enough past any texture to clamp, small enough to step
-        fu = fixed(sh.u.At(px0, py), far);
-        fv = fixed(sh.v.At(px0, py), far);
-        dfu = fixed(std::clamp(sh.u.dx, -far / n, far / n), far);
-        dfv = fixed(std::clamp(sh.v.dx, -far / n, far / n), far);
+        const Steps st = TextureSteps(sh, px0, py, n);
+        CutTransparentEnds(*sh.tex, st, S == Source::Bilinear ? 2 : 1, first, last);
+        fu = st.u + first * st.du;
+        fv = st.v + first * st.dv;
+        dfu = st.du;
+        dfv = st.dv;
     }
     [[maybe_unused]] float r0 = 0, g0 = 0, b0 = 0, a0 = 0, dr = 0, dg = 0, db = 0, da = 0;
     if constexpr (T == Tint::Varying) {
@@ -134,7 +205,7 @@ void Span(std::uint32_t* row, int px0, int px1, int py, const Shading& sh) {
     // A local copy: the frame's stores cannot alias it, so it stays in registers.
     [[maybe_unused]] const Rgba8 tint = sh.tint;
     std::uint32_t* out = row + px0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = static_cast<int>(first); i <= last; ++i) {
         [[maybe_unused]] const float fi = static_cast<float>(i);
         // The source colour as straight 0xAABBGGRR.
         std::uint32_t s;
@@ -187,13 +258,13 @@ void Span(std::uint32_t* row, int px0, int px1, int py, const Shading& sh) {
 template <Tint T>
 void BilinearSpanSse2(std::uint32_t* row, int px0, int px1, int py, const Shading& sh) {
     static_assert(T != Tint::Varying);
-    const int n = px1 - px0 + 1;
-    auto fixed = [](double t, double limit) { return static_cast<std::int64_t>(std::clamp(t, -1.0e9, limit) * 65536.0); };
-    const double far = 1.0e9;
-    std::int64_t fu = fixed(sh.u.At(px0, py), far);
-    std::int64_t fv = fixed(sh.v.At(px0, py), far);
-    const std::int64_t dfu = fixed(std::clamp(sh.u.dx, -far / n, far / n), far);
-    const std::int64_t dfv = fixed(std::clamp(sh.v.dx, -far / n, far / n), far);
+    const Steps st = TextureSteps(sh, px0, py, px1 - px0 + 1);
+    std::int64_t first = 0, last = px1 - px0;
+    CutTransparentEnds(*sh.tex, st, 2, first, last);
+    if (first > last) return;
+    std::int64_t fu = st.u + first * st.du, fv = st.v + first * st.dv;
+    const std::int64_t dfu = st.du, dfv = st.dv;
+    const int n = static_cast<int>(last - first + 1);
     const std::uint8_t* texels = sh.tex->rgba;
     const std::int64_t texWidth = sh.tex->width, lastX = sh.tex->width - 1, lastY = sh.tex->height - 1;
 
@@ -252,7 +323,7 @@ void BilinearSpanSse2(std::uint32_t* row, int px0, int px1, int py, const Shadin
             div255(_mm_add_epi16(_mm_mullo_epi16(s255, a), _mm_mullo_epi16(d, _mm_sub_epi16(k255, a))));
         return _mm_packus_epi16(out, zero);
     };
-    std::uint32_t* out = row + px0;
+    std::uint32_t* out = row + px0 + first;
     int i = 0;
     for (; i + 1 < n; i += 2) {
         std::uint32_t fy0 = 0, fy1 = 0;
@@ -301,12 +372,6 @@ SpanFn PickSpan(Source s, Tint t) {
         case Source::Bilinear: break;
     }
     return PickTint<Source::Bilinear>(t);
-}
-
-inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
 }
 
 // One edge a -> b of a counter-clockwise (on screen) triangle: E(P) = A (P.x - a.x) +
@@ -491,6 +556,31 @@ void DrawTriangle(const Target& target, const Bounds& area, const TextureView* t
 }  // namespace
 
 bool SetVectorSpans(bool on) { return g_vector.exchange(on); }
+
+AlphaExtents MeasureAlpha(const std::uint8_t* rgba, int width, int height) {
+    AlphaExtents a;
+    if (!rgba || width <= 0 || height <= 0) return a;
+    a.rows.resize(static_cast<std::size_t>(height) * 2);
+    a.x0 = width;
+    a.y0 = height;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
+        int first = 0, last = width - 1;
+        while (first < width && row[first * 4 + 3] == 0) ++first;
+        while (last > first && row[last * 4 + 3] == 0) --last;
+        if (first == width) last = -1;
+        a.rows[static_cast<std::size_t>(y) * 2] = first;
+        a.rows[static_cast<std::size_t>(y) * 2 + 1] = last;
+        if (first <= last) {
+            a.x0 = std::min(a.x0, first);
+            a.x1 = std::max(a.x1, last);
+            a.y0 = std::min(a.y0, y);
+            a.y1 = y;
+        }
+    }
+    if (a.x0 > a.x1) a.x0 = a.y0 = 0;
+    return a;
+}
 
 void Clear(const Target& target, std::uint32_t argb) {
     if (!target.pixels) return;

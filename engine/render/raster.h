@@ -11,6 +11,7 @@
 // target and to a clip rectangle before any pixel is touched; vertices may lie anywhere,
 // however far outside the frame (non-finite ones drop their triangle).
 #include <cstdint>
+#include <vector>
 
 namespace engine::raster {
 
@@ -20,11 +21,24 @@ struct Target {
     int width = 0, height = 0, pitch = 0;
 };
 
+// Where a texture is not fully transparent: per row the first and last column whose alpha is
+// above zero (first > last for a row without any), and the box around all of them (empty when
+// x0 > x1). Spans pass over samples that only take fully transparent texels: those blend to
+// exactly what the frame holds, so the pixels come out the same, only sooner.
+struct AlphaExtents {
+    std::vector<std::int32_t> rows;  // first, last for each row
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+};
+
 // Straight RGBA8 texels (byte order r, g, b, a), row 0 at the top, as Texture keeps them.
+// `alpha`, when given, must be MeasureAlpha of these very texels.
 struct TextureView {
     const std::uint8_t* rgba = nullptr;
     int width = 0, height = 0;
+    const AlphaExtents* alpha = nullptr;
 };
+
+AlphaExtents MeasureAlpha(const std::uint8_t* rgba, int width, int height);
 
 // Pixels x0 <= x < x1, y0 <= y < y1.
 struct PixelRect {

@@ -43,6 +43,7 @@ struct Offscreen {
 struct RasterItem {
     raster::PixelRect area;
     const Texture* texture = nullptr;
+    const raster::AlphaExtents* alpha = nullptr;
     std::size_t firstVertex = 0, vertexCount = 0;
     const std::vector<int>* indices = nullptr;
 };
@@ -155,7 +156,8 @@ void DrawStripes(void* context, int index, int count) {
         for (std::size_t i = from; i < to; ++i) {
             const RasterItem& item = s.rasterItems[i];
             raster::TextureView view;
-            if (item.texture) view = {item.texture->pixels().data(), item.texture->width(), item.texture->height()};
+            if (item.texture)
+                view = {item.texture->pixels().data(), item.texture->width(), item.texture->height(), item.alpha};
             const raster::Mesh mesh{s.rasterVertices.data() + item.firstVertex, static_cast<int>(item.vertexCount),
                                     item.indices->data(), static_cast<int>(item.indices->size())};
             // Textures are made with linear scaling, so a window samples them bilinearly too.
@@ -490,6 +492,7 @@ void DrawCollected(State& s) {
         r.area = clip ? raster::PixelRect{clip->x, clip->y, clip->x + clip->w, clip->y + clip->h}
                       : raster::PixelRect{0, 0, ow, oh};
         r.texture = item.texture;
+        r.alpha = item.texture ? item.texture->alphaExtents() : nullptr;  // measured here, not by the workers
         r.firstVertex = s.rasterVertices.size();
         r.vertexCount = item.vertices.size();
         r.indices = &item.indices;

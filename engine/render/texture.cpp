@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
+#include "engine/render/raster.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -58,6 +59,12 @@ Texture::Texture() {
 Texture::~Texture() {
     // A texture made on an earlier renderer was freed with that renderer.
     if (sdl_ && sdlGeneration_ != 0 && sdlGeneration_ == Renderer::generation()) SDL_DestroyTexture(sdl_);
+}
+
+const raster::AlphaExtents* Texture::alphaExtents() const {
+    if (rgba_.empty()) return nullptr;
+    if (!alpha_) alpha_ = std::make_unique<raster::AlphaExtents>(raster::MeasureAlpha(rgba_.data(), width_, height_));
+    return alpha_.get();
 }
 
 SDL_Texture* Texture::sdl() const {

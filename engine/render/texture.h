@@ -17,6 +17,10 @@
 struct SDL_Texture;
 struct SDL_Surface;
 
+namespace engine::raster {
+struct AlphaExtents;
+}
+
 namespace engine {
 
 class Texture {
@@ -47,6 +51,9 @@ public:
     static const std::shared_ptr<Texture>& White();
 
     const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+    // Where the kept pixels are not fully transparent (raster.h), measured on first use, for
+    // the offscreen renderer; null without pixels. Called only from the thread that draws.
+    const raster::AlphaExtents* alphaExtents() const;
     // Unique in the process, never reused: tells the renderer a texture is the same one even
     // when a new texture takes a freed one's address.
     std::uint64_t serial() const { return serial_; }
@@ -60,6 +67,7 @@ private:
     // Which renderer sdl_ was made on (Renderer::generation()); 0 for none.
     mutable std::uint64_t sdlGeneration_ = 0;
     mutable std::uint64_t failedGeneration_ = 0;
+    mutable std::unique_ptr<raster::AlphaExtents> alpha_;
 };
 
 struct RectI {

@@ -335,6 +335,130 @@ TEST(Raster, VectorAndPlainSpansDrawTheSamePixels) {
     EXPECT_NE(plain, cleared.px);
 }
 
+// The fast ways of drawing (the vector spans, passing over fully transparent samples by the
+// texture's alpha extents, opaque samples written without a blend) must give exactly the pixels
+// of the plain spans over every texel: cases at the edges of each shortcut.
+TEST(Raster, FastPathsDrawExactlyThePlainPixels) {
+    struct Tex {
+        int w, h;
+        std::vector<std::uint8_t> rgba;
+    };
+    // Texels from a seed; `opaque(x, y)` decides alpha 255, `clear(x, y)` alpha 0, others any.
+    auto make = [](int w, int h, auto alphaOf) {
+        Tex t{w, h, {}};
+        std::uint32_t seed = static_cast<std::uint32_t>(w * 7919 + h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                t.rgba.insert(t.rgba.end(), {static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16),
+                                             static_cast<std::uint8_t>(seed >> 8), alphaOf(x, y, seed)});
+            }
+        return t;
+    };
+    const Tex framed = make(40, 30, [](int x, int y, std::uint32_t) -> std::uint8_t {
+        // A transparent margin of uneven widths around an opaque core with a soft rim.
+        if (x < 7 || x > 33 || y < 4 || y > 26) return 0;
+        return (x == 7 || x == 33 || y == 4 || y == 26) ? 90 : 255;
+    });
+    const Tex speckled = make(23, 17, [](int, int, std::uint32_t seed) -> std::uint8_t {
+        const std::uint32_t k = seed % 5;
+        return k == 0 ? 0 : k == 1 ? 255 : k == 2 ? 1 : k == 3 ? 254 : static_cast<std::uint8_t>(seed);
+    });
+    const Tex dot = make(9, 11, [](int x, int y, std::uint32_t) -> std::uint8_t { return x == 4 && y == 5 ? 255 : 0; });
+    const Tex edgeTexel = make(12, 12, [](int x, int y, std::uint32_t) -> std::uint8_t { return x == 11 && y == 0 ? 200 : 0; });
+    const Tex clear = make(16, 16, [](int, int, std::uint32_t) -> std::uint8_t { return 0; });
+    const Tex single = make(1, 1, [](int, int, std::uint32_t) -> std::uint8_t { return 255; });
+    const Tex column = make(1, 9, [](int, int y, std::uint32_t) -> std::uint8_t { return y % 3 == 0 ? 0 : 255; });
+    const Tex opaque = make(8, 8, [](int, int, std::uint32_t) -> std::uint8_t { return 255; });
+
+    using Tint4 = std::array<std::uint8_t, 4>;
+    const Tint4 white{255, 255, 255, 255};
+    struct Case {
+        std::string name;
+        const Tex* tex;
+        float cx, cy, hw, hh, degrees;  // a rectangle about (cx, cy)
+        float u0, v0, u1, v1;           // texture coordinates of its corners
+        Tint4 tint;
+        PixelRect clip;
+        int frameWidth = 61;
+        bool varying = false;  // a different colour at one corner
+    };
+    const PixelRect all{0, 0, 1 << 20, 1 << 20};
+    const std::vector<Case> cases = {
+        {"framed, upright, magnified", &framed, 30.3f, 20.6f, 26.1f, 17.2f, 0, 0, 0, 1, 1, white, all},
+        {"framed, upright, minified", &framed, 30.3f, 20.6f, 9.4f, 6.1f, 0, 0, 0, 1, 1, white, all},
+        {"framed, turned", &framed, 31.1f, 22.4f, 24.0f, 16.0f, 33, 0, 0, 1, 1, white, all},
+        {"framed, mirrored both ways", &framed, 29.7f, 21.2f, 22.0f, 18.0f, 0, 1, 1, 0, 0, white, all},
+        {"framed, texture coordinates past the edges", &framed, 30.0f, 21.0f, 25.0f, 18.0f, 0, -0.6f, -0.4f, 1.5f, 1.7f,
+         white, all},
+        {"framed, tinted", &framed, 30.3f, 20.6f, 26.1f, 17.2f, 0, 0, 0, 1, 1, Tint4{200, 100, 50, 255}, all},
+        {"framed, see-through tint", &framed, 30.3f, 20.6f, 26.1f, 17.2f, 12, 0, 0, 1, 1, Tint4{255, 255, 255, 1}, all},
+        {"framed, clipped at odd columns", &framed, 30.3f, 20.6f, 26.1f, 17.2f, 0, 0, 0, 1, 1, white, {9, 3, 44, 38}},
+        {"framed, clipped to one column", &framed, 30.3f, 20.6f, 26.1f, 17.2f, 5, 0, 0, 1, 1, white, {31, 0, 32, 99}},
+        {"framed, vertex colours", &framed, 30.3f, 20.6f, 26.1f, 17.2f, 9, 0, 0, 1, 1, Tint4{30, 200, 90, 180}, all, 61,
+         true},
+        {"speckled alphas 0, 1, 254, 255", &speckled, 30.0f, 22.0f, 28.0f, 19.0f, 17, 0, 0, 1, 1, white, all},
+        {"speckled, tinted, half off the frame", &speckled, 55.0f, -3.0f, 30.0f, 20.0f, 71, 0, 0, 1, 1,
+         Tint4{90, 255, 10, 254}, all},
+        {"one opaque texel", &dot, 30.0f, 20.0f, 27.0f, 19.0f, 0, 0, 0, 1, 1, white, all},
+        {"one opaque texel, turned", &dot, 30.0f, 20.0f, 27.0f, 19.0f, 45, 0, 0, 1, 1, white, all},
+        {"one texel in the corner, clamped", &edgeTexel, 30.0f, 20.0f, 27.0f, 19.0f, 0, -0.5f, -0.5f, 1.5f, 1.5f, white,
+         all},
+        {"nothing but transparent texels", &clear, 30.0f, 20.0f, 27.0f, 19.0f, 10, 0, 0, 1, 1, white, all},
+        {"a single texel", &single, 30.0f, 20.0f, 20.0f, 15.0f, 25, 0, 0, 1, 1, Tint4{10, 20, 30, 128}, all},
+        {"a single column", &column, 30.0f, 20.0f, 24.0f, 18.0f, 5, 0, 0, 1, 1, white, all},
+        {"opaque", &opaque, 30.0f, 20.0f, 24.0f, 18.0f, 3, 0, 0, 1, 1, white, all},
+        {"opaque, three pixels wide frame", &opaque, 1.5f, 20.0f, 8.0f, 18.0f, 0, 0, 0, 1, 1, white, all, 3},
+        {"opaque, one pixel wide frame", &opaque, 0.5f, 20.0f, 4.0f, 18.0f, 20, 0, 0, 1, 1, white, all, 1},
+        {"framed, far past the guard band", &framed, 3.0e7f, -2.0e7f, 6.0e7f, 4.5e7f, 30, 0, 0, 1, 1, white, all},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const raster::AlphaExtents extents = raster::MeasureAlpha(k.tex->rgba.data(), k.tex->w, k.tex->h);
+        const float c = std::cos(k.degrees * 3.14159265f / 180), sn = std::sin(k.degrees * 3.14159265f / 180);
+        auto corner = [&](float sx, float sy, float u, float v, Tint4 t) {
+            return V(k.cx + c * sx * k.hw - sn * sy * k.hh, k.cy + sn * sx * k.hw + c * sy * k.hh, u, v, t);
+        };
+        const Tint4 other = k.varying ? Tint4{250, 10, 140, 30} : k.tint;
+        const std::array<Vertex, 4> quad = {corner(-1, -1, k.u0, k.v0, k.tint), corner(1, -1, k.u1, k.v0, k.tint),
+                                            corner(1, 1, k.u1, k.v1, other), corner(-1, 1, k.u0, k.v1, k.tint)};
+        auto draw = [&](bool vector, bool skipClear) {
+            const bool before = raster::SetVectorSpans(vector);
+            Canvas canvas(k.frameWidth, 41);
+            // A frame that is not opaque everywhere, so that the blend's alpha counts too.
+            for (std::size_t i = 0; i < canvas.px.size(); ++i)
+                canvas.px[i] = 0x3F000000u * (i % 5 == 0 ? 0 : i % 4) | (i * 2654435761u & 0xFFFFFFu);
+            const TextureView tex{k.tex->rgba.data(), k.tex->w, k.tex->h, skipClear ? &extents : nullptr};
+            for (Filter filter : {Filter::Bilinear, Filter::Nearest}) DrawQuad(canvas, quad, &tex, filter, k.clip);
+            raster::SetVectorSpans(before);
+            return canvas.px;
+        };
+        const auto plain = draw(false, false);
+        for (const auto& [vector, skipClear] : {std::pair{false, true}, std::pair{true, false}, std::pair{true, true}}) {
+            const auto fast = draw(vector, skipClear);
+            int differing = 0;
+            for (std::size_t i = 0; i < plain.size(); ++i) differing += plain[i] != fast[i];
+            EXPECT_EQ(differing, 0) << (vector ? "vector" : "plain") << (skipClear ? ", passing over clear texels" : "");
+        }
+    }
+}
+
+TEST(Raster, AlphaExtentsBoundTheTexelsThatAreNotFullyTransparent) {
+    // 5 x 3: row 0 has alpha at columns 1 and 3, row 1 none, row 2 only at column 4.
+    std::vector<std::uint8_t> px(5 * 3 * 4, 0);
+    auto set = [&](int x, int y, std::uint8_t a) { px[static_cast<std::size_t>((y * 5 + x) * 4 + 3)] = a; };
+    set(1, 0, 1);
+    set(3, 0, 255);
+    set(4, 2, 7);
+    const raster::AlphaExtents e = raster::MeasureAlpha(px.data(), 5, 3);
+    EXPECT_EQ(e.rows, (std::vector<std::int32_t>{1, 3, 5, -1, 4, 4}));
+    const std::array<int, 4> box{e.x0, e.y0, e.x1, e.y1};
+    EXPECT_EQ(box, (std::array<int, 4>{1, 0, 4, 2}));
+    const std::vector<std::uint8_t> none(4 * 2 * 4, 0);
+    const raster::AlphaExtents empty = raster::MeasureAlpha(none.data(), 4, 2);
+    EXPECT_GT(empty.x0, empty.x1);
+}
+
 TEST(Raster, BrokenInputDrawsNothing) {
     Canvas c(16, 16);
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
