@@ -254,7 +254,10 @@ void Span(std::uint32_t* row, int px0, int px1, int py, const Shading& sh) {
 #if defined(__SSE2__)
 // The bilinear span two pixels at a time with every channel in a 16-bit lane, computing exactly
 // what Span does: a lerp by f / 256 is (a * (256 - f) + b * f) >> 8, and every product and sum
-// of the tint and the blend stays below 2^16, so the lanes never overflow.
+// of the tint and the blend stays below 2^16, so the lanes never overflow. A sample whose four
+// texels lie inside the texture reads them as two pairs of neighbours; only those at its edges
+// clamp texel by texel. Samples of four opaque texels (under an opaque tint) replace the frame's
+// pixel, which is what the blend gives for alpha 255.
 template <Tint T>
 void BilinearSpanSse2(std::uint32_t* row, int px0, int px1, int py, const Shading& sh) {
     static_assert(T != Tint::Varying);
@@ -267,46 +270,67 @@ void BilinearSpanSse2(std::uint32_t* row, int px0, int px1, int py, const Shadin
     const int n = static_cast<int>(last - first + 1);
     const std::uint8_t* texels = sh.tex->rgba;
     const std::int64_t texWidth = sh.tex->width, lastX = sh.tex->width - 1, lastY = sh.tex->height - 1;
+    const std::size_t pitch = static_cast<std::size_t>(texWidth) * 4;
+    const bool tintOpaque = T == Tint::None || sh.tint.a == 255;
 
     const __m128i zero = _mm_setzero_si128();
-    const __m128i k256 = _mm_set1_epi16(256);
     const __m128i k255 = _mm_set1_epi16(255);
     const __m128i k128 = _mm_set1_epi16(128);
+    const __m128i k256 = _mm_set1_epi16(256);
     const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    // (256 - f) in the low four lanes and f in the high four: (f ^ 0xFFFF) + 257 below.
+    const __m128i flipLow = _mm_setr_epi16(-1, -1, -1, -1, 0, 0, 0, 0);
+    const __m128i k257Low = _mm_setr_epi16(257, 257, 257, 257, 0, 0, 0, 0);
     const __m128i tint = _mm_setr_epi16(static_cast<short>(sh.tint.r), static_cast<short>(sh.tint.g),
                                         static_cast<short>(sh.tint.b), static_cast<short>(sh.tint.a),
                                         static_cast<short>(sh.tint.r), static_cast<short>(sh.tint.g),
                                         static_cast<short>(sh.tint.b), static_cast<short>(sh.tint.a));
+    constexpr std::uint64_t kAlphas = 0xFF000000FF000000ull;
     auto div255 = [k128](__m128i x) __attribute__((always_inline)) {
         x = _mm_add_epi16(x, k128);
         return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
     };
-    auto load = [texels, texWidth](std::int64_t x, std::int64_t y) __attribute__((always_inline)) {
+    auto texel = [texels, texWidth](std::int64_t x, std::int64_t y) __attribute__((always_inline)) {
         std::uint32_t t;
         std::memcpy(&t, texels + (y * texWidth + x) * 4, 4);
-        return t;
+        return static_cast<std::uint64_t>(t);
     };
-    // One pixel's top and bottom rows lerped across: lanes 0-3 the top, 4-7 the bottom (r, g,
-    // b, a); `fy` receives its vertical fraction and `clear` whether all four texels are fully
-    // transparent (the pixel then blends to exactly what the frame holds).
-    auto across = [&](std::uint32_t& fy, bool& clear) __attribute__((always_inline)) {
+    // One sample: its texels as (top left, top right) and (bottom left, bottom right) pairs,
+    // and its fractions; then the next sample.
+    struct Sample {
+        std::uint64_t top, bottom;
+        int fx, fy;
+    };
+    auto fetch = [&]() __attribute__((always_inline)) {
+        Sample s;
         const std::int64_t x = fu >> 16, y = fv >> 16;
-        const std::int64_t xa = std::clamp(x, std::int64_t{0}, lastX), xb = std::clamp(x + 1, std::int64_t{0}, lastX);
-        const std::int64_t ya = std::clamp(y, std::int64_t{0}, lastY), yb = std::clamp(y + 1, std::int64_t{0}, lastY);
-        const auto fx = static_cast<short>((fu >> 8) & 255);
-        fy = static_cast<std::uint32_t>((fv >> 8) & 255);
+        s.fx = static_cast<int>((fu >> 8) & 255);
+        s.fy = static_cast<int>((fv >> 8) & 255);
         fu += dfu;
         fv += dfv;
-        const std::uint32_t t00 = load(xa, ya), t01 = load(xb, ya), t10 = load(xa, yb), t11 = load(xb, yb);
-        clear = ((t00 | t01 | t10 | t11) >> 24) == 0;
-        const __m128i left = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(t10), static_cast<int>(t00)), zero);
-        const __m128i right = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(t11), static_cast<int>(t01)), zero);
-        const __m128i wx = _mm_set1_epi16(fx);
-        return _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(k256, wx)), _mm_mullo_epi16(right, wx)), 8);
+        if (static_cast<std::uint64_t>(x) < static_cast<std::uint64_t>(lastX) &&
+            static_cast<std::uint64_t>(y) < static_cast<std::uint64_t>(lastY)) {
+            const std::uint8_t* p = texels + (y * texWidth + x) * 4;
+            std::memcpy(&s.top, p, 8);
+            std::memcpy(&s.bottom, p + pitch, 8);
+        } else {
+            const std::int64_t xa = std::clamp(x, std::int64_t{0}, lastX), xb = std::clamp(x + 1, std::int64_t{0}, lastX);
+            const std::int64_t ya = std::clamp(y, std::int64_t{0}, lastY), yb = std::clamp(y + 1, std::int64_t{0}, lastY);
+            s.top = texel(xa, ya) | texel(xb, ya) << 32;
+            s.bottom = texel(xa, yb) | texel(xb, yb) << 32;
+        }
+        return s;
     };
-    // Two pixels' rows down, tint, into the frame's channel order and over the frame.
-    auto shade = [&](__m128i p0, std::uint32_t fy0, __m128i p1, std::uint32_t fy1, __m128i dst) __attribute__((always_inline)) {
+    // A sample's rows lerped across: lanes 0-3 the top, 4-7 the bottom (r, g, b, a).
+    auto across = [&](const Sample& s) __attribute__((always_inline)) {
+        const __m128i w = _mm_add_epi16(_mm_xor_si128(_mm_set1_epi16(static_cast<short>(s.fx)), flipLow), k257Low);
+        const __m128i top = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(s.top)), zero), w);
+        const __m128i bottom =
+            _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(s.bottom)), zero), w);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(top, bottom), _mm_unpackhi_epi64(top, bottom)), 8);
+    };
+    // Two samples' rows down and tinted, in the frame's channel order (b, g, r, a).
+    auto colour = [&](__m128i p0, int fy0, __m128i p1, int fy1) __attribute__((always_inline)) {
         const __m128i top = _mm_unpacklo_epi64(p0, p1), bottom = _mm_unpackhi_epi64(p0, p1);
         const __m128i wy = _mm_set_epi16(static_cast<short>(fy1), static_cast<short>(fy1), static_cast<short>(fy1),
                                          static_cast<short>(fy1), static_cast<short>(fy0), static_cast<short>(fy0),
@@ -314,31 +338,31 @@ void BilinearSpanSse2(std::uint32_t* row, int px0, int px1, int py, const Shadin
         __m128i src = _mm_srli_epi16(
             _mm_add_epi16(_mm_mullo_epi16(top, _mm_sub_epi16(k256, wy)), _mm_mullo_epi16(bottom, wy)), 8);
         if constexpr (T == Tint::Constant) src = div255(_mm_mullo_epi16(src, tint));
-        // r, g, b, a to the frame's b, g, r, a.
-        src = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+    };
+    // Colours over the frame's pixels, both as 16-bit lanes.
+    auto over = [&](__m128i src, __m128i dst) __attribute__((always_inline)) {
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
         const __m128i s255 = _mm_or_si128(_mm_andnot_si128(alphaLanes, src), _mm_and_si128(alphaLanes, k255));
         const __m128i d = _mm_unpacklo_epi8(dst, zero);
-        const __m128i out =
-            div255(_mm_add_epi16(_mm_mullo_epi16(s255, a), _mm_mullo_epi16(d, _mm_sub_epi16(k255, a))));
-        return _mm_packus_epi16(out, zero);
+        return div255(_mm_add_epi16(_mm_mullo_epi16(s255, a), _mm_mullo_epi16(d, _mm_sub_epi16(k255, a))));
     };
     std::uint32_t* out = row + px0 + first;
     int i = 0;
     for (; i + 1 < n; i += 2) {
-        std::uint32_t fy0 = 0, fy1 = 0;
-        bool clear0 = false, clear1 = false;
-        const __m128i p0 = across(fy0, clear0);
-        const __m128i p1 = across(fy1, clear1);
-        if (clear0 && clear1) continue;
-        const __m128i dst = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), shade(p0, fy0, p1, fy1, dst));
+        const Sample s0 = fetch(), s1 = fetch();
+        if ((((s0.top | s0.bottom | s1.top | s1.bottom) & kAlphas)) == 0) continue;
+        const __m128i src = colour(across(s0), s0.fy, across(s1), s1.fy);
+        __m128i* to = reinterpret_cast<__m128i*>(out + i);
+        if (tintOpaque && (s0.top & s0.bottom & s1.top & s1.bottom & kAlphas) == kAlphas)
+            _mm_storel_epi64(to, _mm_packus_epi16(src, zero));
+        else
+            _mm_storel_epi64(to, _mm_packus_epi16(over(src, _mm_loadl_epi64(to)), zero));
     }
     if (i < n) {
-        std::uint32_t fy0 = 0;
-        bool clear0 = false;
-        const __m128i p0 = across(fy0, clear0);
-        const __m128i r = shade(p0, fy0, zero, 0, _mm_cvtsi32_si128(static_cast<int>(out[i])));
+        const Sample s0 = fetch();
+        const __m128i src = colour(across(s0), s0.fy, zero, 0);
+        const __m128i r = _mm_packus_epi16(over(src, _mm_cvtsi32_si128(static_cast<int>(out[i]))), zero);
         out[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(r));
     }
 }
