@@ -102,7 +102,6 @@ inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     return q;
 }
 
-inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
 // A span's texture coordinates in 16.16 fixed point at its first pixel and their steps per
 // pixel, 64-bit so that no span can overflow them; an arithmetic shift then floors them, below
@@ -118,23 +117,31 @@ Steps TextureSteps(const Shading& sh, int px0, int py, int n) {
                  fixed(std::clamp(sh.u.dx, -far / n, far / n), far), fixed(std::clamp(sh.v.dx, -far / n, far / n), far)};
 }
 
+// floor(a / b) for b > 0 and |a| well inside 2^52, without the integer division: the guess from
+// doubles is at most one off, and the exact products settle it.
+inline std::int64_t QuickFloorDiv(std::int64_t a, std::int64_t b) {
+    auto q = static_cast<std::int64_t>(std::floor(static_cast<double>(a) / static_cast<double>(b)));
+    while (q * b > a) --q;
+    while ((q + 1) * b <= a) ++q;
+    return q;
+}
+
 // Narrows first..last to the pixels i whose samples along one axis (c + i * dc, `taps` texels
 // from its floor, clamped to 0..lastTexel) can reach a texel in lo..hi.
 void KeepReaching(std::int64_t c, std::int64_t dc, int taps, std::int64_t lo, std::int64_t hi, std::int64_t lastTexel,
                   std::int64_t& first, std::int64_t& last) {
     // The floor of the coordinate must lie in lo - (taps - 1) .. hi, except that clamping lets
     // any coordinate below the texture reach texel 0 and any beyond it the last texel.
-    constexpr std::int64_t kNoLimit = std::int64_t{1} << 60;
-    const std::int64_t from = lo > 0 ? (lo - (taps - 1)) * 65536 : -kNoLimit;
-    const std::int64_t to = hi < lastTexel ? (hi + 1) * 65536 - 1 : kNoLimit;
+    const bool below = lo > 0, above = hi < lastTexel;
+    const std::int64_t from = (lo - (taps - 1)) * 65536, to = (hi + 1) * 65536 - 1;
     if (dc == 0) {
-        if (c < from || c > to) last = first - 1;
+        if ((below && c < from) || (above && c > to)) last = first - 1;
     } else if (dc > 0) {
-        first = std::max(first, CeilDiv(from - c, dc));
-        last = std::min(last, FloorDiv(to - c, dc));
+        if (below) first = std::max(first, -QuickFloorDiv(c - from, dc));
+        if (above) last = std::min(last, QuickFloorDiv(to - c, dc));
     } else {
-        first = std::max(first, CeilDiv(c - to, -dc));
-        last = std::min(last, FloorDiv(c - from, -dc));
+        if (above) first = std::max(first, -QuickFloorDiv(to - c, -dc));
+        if (below) last = std::min(last, QuickFloorDiv(c - from, -dc));
     }
 }
 
@@ -149,15 +156,17 @@ void CutTransparentEnds(const TextureView& tex, const Steps& st, int taps, std::
         return;
     }
     const std::int64_t lastX = tex.width - 1, lastY = tex.height - 1;
-    KeepReaching(st.u, st.du, taps, alpha->x0, alpha->x1, lastX, first, last);
     KeepReaching(st.v, st.dv, taps, alpha->y0, alpha->y1, lastY, first, last);
     if (first > last) return;
     // The texture rows the rest samples, and the columns that are not transparent in any of
-    // them; worth it while the rows are not many more than the pixels.
+    // them; worth it while the rows are not many more than the pixels, else the box's columns.
     const std::int64_t ya = (st.v + first * st.dv) >> 16, yb = (st.v + last * st.dv) >> 16;
     const std::int64_t r0 = std::clamp(std::min(ya, yb), std::int64_t{0}, lastY);
     const std::int64_t r1 = std::clamp(std::max(ya, yb) + (taps - 1), std::int64_t{0}, lastY);
-    if (r1 - r0 > last - first + 16) return;
+    if (r1 - r0 > last - first + 16) {
+        KeepReaching(st.u, st.du, taps, alpha->x0, alpha->x1, lastX, first, last);
+        return;
+    }
     std::int32_t c0 = tex.width, c1 = -1;
     for (std::int64_t r = r0; r <= r1; ++r) {
         c0 = std::min(c0, alpha->rows[static_cast<std::size_t>(r) * 2]);
@@ -466,25 +475,23 @@ void Cover(const Target& target, const Bounds& area, std::array<std::int64_t, 6>
     const std::int64_t bx1 = std::min<std::int64_t>(area.x1, FloorDiv(maxX - kSub / 2, kSub));
     const std::int64_t by0 = std::max<std::int64_t>(area.y0, -FloorDiv(-(minY - kSub / 2), kSub));
     const std::int64_t by1 = std::min<std::int64_t>(area.y1, FloorDiv(maxY - kSub / 2, kSub));
-    const std::int64_t stripe = area.rows.height, stripes = area.rows.count, mine = area.rows.index;
-    for (std::int64_t py = by0; py <= by1; ++py) {
-        if (stripes > 1) {
-            // Skip to this worker's next stripe.
-            const std::int64_t k = py / stripe;
-            const std::int64_t ahead = ((mine - k % stripes) + stripes) % stripes;
-            if (ahead != 0) {
-                py = (k + ahead) * stripe - 1;
-                continue;
+    if (by0 > by1) return;
+    // This worker's rows: stripes s * height .. (s + 1) * height - 1 for s = index, index + count, ...
+    const std::int64_t stripe = area.rows.height, period = stripe * area.rows.count;
+    std::int64_t start = by0 - by0 % period + area.rows.index * stripe;  // its stripe in by0's period
+    if (start + stripe <= by0) start += period;
+    for (; start <= by1; start += period) {
+        const std::int64_t y1 = std::min(start + stripe - 1, by1);
+        for (std::int64_t py = std::max(start, by0); py <= y1; ++py) {
+            std::int64_t lo = bx0, hi = bx1;
+            for (const Edge& e : edges) {
+                if (lo > hi) break;
+                CutRow(e, py, lo, hi);
             }
+            if (lo > hi) continue;
+            span(target.pixels + static_cast<std::ptrdiff_t>(py) * target.pitch, static_cast<int>(lo),
+                 static_cast<int>(hi), static_cast<int>(py), sh);
         }
-        std::int64_t lo = bx0, hi = bx1;
-        for (const Edge& e : edges) {
-            if (lo > hi) break;
-            CutRow(e, py, lo, hi);
-        }
-        if (lo > hi) continue;
-        span(target.pixels + static_cast<std::ptrdiff_t>(py) * target.pitch, static_cast<int>(lo),
-             static_cast<int>(hi), static_cast<int>(py), sh);
     }
 }
 
