@@ -118,9 +118,9 @@ Steps TextureSteps(const Shading& sh, int px0, int py, int n) {
 }
 
 // floor(a / b) for b > 0 and |a| well inside 2^52, without the integer division: the guess from
-// doubles is at most one off, and the exact products settle it.
+// doubles (truncated) is at most one or two off, and the exact products settle it.
 inline std::int64_t QuickFloorDiv(std::int64_t a, std::int64_t b) {
-    auto q = static_cast<std::int64_t>(std::floor(static_cast<double>(a) / static_cast<double>(b)));
+    auto q = static_cast<std::int64_t>(static_cast<double>(a) / static_cast<double>(b));
     while (q * b > a) --q;
     while ((q + 1) * b <= a) ++q;
     return q;
@@ -441,16 +441,17 @@ void CutRow(const Edge& e, std::int64_t py, std::int64_t& lo, std::int64_t& hi) 
         return;
     }
     const double guess = static_cast<double>(e.bias - q) * e.inv;
+    // Truncated rather than rounded up or down: the walks below settle it either way.
     const double clamped = std::clamp(guess, static_cast<double>(lo - 1), static_cast<double>(hi + 1));
     if (e.A > 0) {
         // Kept: px >= first.
-        auto first = static_cast<std::int64_t>(std::ceil(clamped));
+        auto first = static_cast<std::int64_t>(clamped);
         while (first > lo && e.At(first - 1, q) >= e.bias) --first;
         while (first <= hi && e.At(first, q) < e.bias) ++first;
         lo = std::max(lo, first);
     } else {
         // Kept: px <= last.
-        auto last = static_cast<std::int64_t>(std::floor(clamped));
+        auto last = static_cast<std::int64_t>(clamped);
         while (last < hi && e.At(last + 1, q) >= e.bias) ++last;
         while (last >= lo && e.At(last, q) < e.bias) --last;
         hi = std::min(hi, last);
