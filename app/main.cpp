@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     // For the desktop benchmark (bench/desktop_bench.sh): once a second, the frames drawn,
-    // presented and skipped so far.
+    // presented and skipped so far, and of those drawn, how many only in part.
     FILE* frameStats = nullptr;
     if (const char* path = std::getenv("TRESSELLE_FRAME_STATS"); path && *path) frameStats = std::fopen(path, "w");
     const auto started = Clock::now();
@@ -186,10 +186,10 @@ int main(int argc, char** argv) {
         host.WaitForNextFrame(Renderer::stats().presented != presented);
         if (frameStats && Clock::now() >= statsDue) {
             const Renderer::FrameStats& st = Renderer::stats();
-            std::fprintf(frameStats, "%.3f %llu %llu %llu\n",
+            std::fprintf(frameStats, "%.3f %llu %llu %llu %llu\n",
                          std::chrono::duration<double>(Clock::now() - started).count(),
                          static_cast<unsigned long long>(st.drawn), static_cast<unsigned long long>(st.presented),
-                         static_cast<unsigned long long>(st.skipped));
+                         static_cast<unsigned long long>(st.skipped), static_cast<unsigned long long>(st.partial));
             std::fflush(frameStats);
             statsDue += std::chrono::seconds(1);
         }

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -55,6 +56,7 @@ struct FrameKeys {
     std::vector<std::uint64_t> items;  // everything but where the vertices lie
     std::vector<float> positions;      // every vertex in frame pixels, x then y
     std::vector<std::uint64_t> exact;  // each item's key with its positions, for the static layer
+    std::vector<SDL_Rect> boxes;       // the frame pixels each item can touch (a window's redraw areas)
 };
 
 // Where a frame's items land: screen pixels and world units to frame pixels (top-left origin).
@@ -79,6 +81,14 @@ struct StaticLayer {
     int width = 0, height = 0;
 };
 
+// In a window, the picture lives in a target texture that keeps it from frame to frame, so a
+// frame redraws only the areas that changed and then copies the whole picture to the window.
+struct WindowFrame {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    bool valid = false;  // holds the frame last drawn
+};
+
 struct State {
     std::vector<Drawable*> drawables;
     std::vector<Drawable*> walk;  // the frame's copy of drawables, its storage kept
@@ -100,6 +110,12 @@ struct State {
     std::vector<float> previousPositions;  // the frame before this one, drawn or not
     int stillFrames = 0;                   // frames in a row whose vertices did not move
     StaticLayer layer;
+    WindowFrame window;
+    std::vector<SDL_Rect> dirty;  // this frame's areas to redraw in the window frame
+    bool trimQuads = true;        // fill textured quads only where their texture shows
+    // SDL's software renderer fills a textured quad through paths of its own that cut triangles
+    // differently: the picture would change, so its quads stay whole.
+    bool trimmable = false;
     bool frameOpen = false;  // between the render step and present
     bool drawnThisFrame = false;
     Renderer::FrameStats stats;
@@ -230,6 +246,8 @@ bool Renderer::Init(Host& host, std::string* error) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    S().trimmable = SDL_GetRendererInfo(g_renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") != 0;
     Finish();
     S().motionThreshold = kWindowMotionThreshold;
     return true;
@@ -271,6 +289,8 @@ void Renderer::Shutdown() {
     // generation and upload again to the next one.
     if (s.layer.texture && g_renderer) SDL_DestroyTexture(s.layer.texture);
     s.layer = StaticLayer{};
+    if (s.window.texture && g_renderer) SDL_DestroyTexture(s.window.texture);
+    s.window = WindowFrame{};
     s.haveShown = false;
     s.frameOpen = s.drawnThisFrame = false;
     s.previousPositions.clear();
@@ -392,14 +412,385 @@ void KeepLayerKeys(State& s, std::size_t items) {
     s.layer.keys.assign(s.keys.exact.begin(), s.keys.exact.begin() + static_cast<std::ptrdiff_t>(items));
 }
 
-// Draws the collected, sorted list into the window's back buffer or the offscreen frame.
-void DrawCollected(State& s) {
-    int ow = 0, oh = 0;
-    OutputSize(ow, oh);
-    if (ow <= 0 || oh <= 0) return;
-    s.drawnThisFrame = true;
-    ++s.stats.drawn;
-    const bool offscreen = s.offscreen.live;
+// The frame pixels an item can touch: its vertices' bounds with a pixel to spare, inside its
+// clip and the frame. Broken vertices count as touching everything.
+SDL_Rect ItemBox(const DrawItem& item, const float* positions, std::size_t count, const FrameMapping& m, int ow,
+                 int oh) {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = positions[2 * i], y = positions[2 * i + 1];
+        if (!std::isfinite(x) || !std::isfinite(y)) return SDL_Rect{0, 0, ow, oh};
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    if (count == 0) return SDL_Rect{0, 0, 0, 0};
+    auto toInt = [](float v) { return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f)); };
+    int ix0 = toInt(std::floor(x0)) - 1, iy0 = toInt(std::floor(y0)) - 1;
+    int ix1 = toInt(std::ceil(x1)) + 1, iy1 = toInt(std::ceil(y1)) + 1;
+    if (item.clip) {
+        ix0 = std::max(ix0, static_cast<int>(std::lround(item.clip->x * m.sx)));
+        iy0 = std::max(iy0, static_cast<int>(std::lround(item.clip->y * m.sy)));
+        ix1 = std::min(ix1, static_cast<int>(std::lround((item.clip->x + item.clip->w) * m.sx)));
+        iy1 = std::min(iy1, static_cast<int>(std::lround((item.clip->y + item.clip->h) * m.sy)));
+    }
+    ix0 = std::max(ix0, 0);
+    iy0 = std::max(iy0, 0);
+    ix1 = std::min(ix1, ow);
+    iy1 = std::min(iy1, oh);
+    if (ix1 <= ix0 || iy1 <= iy0) return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+// A few rectangles to redraw in the window frame, covering every pixel whose items differ from
+// the frame last drawn. A box joins the rectangle it enlarges least when that costs no more than
+// drawing it on its own (or when there are already enough rectangles); rectangles that end up
+// overlapping are joined. Nothing when nothing changed; the whole frame when most of it did.
+void FindDirtyRects(State& s, int ow, int oh) {
+    constexpr std::size_t kMaxRects = 4;
+    s.dirty.clear();
+    const SDL_Rect whole{0, 0, ow, oh};
+    if (!s.haveShown || s.keys.frame != s.shown.frame) {
+        s.dirty.push_back(whole);
+        return;
+    }
+    auto add = [&](const SDL_Rect& box) {
+        if (box.w <= 0 || box.h <= 0) return;
+        std::size_t best = s.dirty.size();
+        long long bestGrowth = 0;
+        for (std::size_t i = 0; i < s.dirty.size(); ++i) {
+            const long long growth = Area(Union(s.dirty[i], box)) - Area(s.dirty[i]);
+            if (best == s.dirty.size() || growth < bestGrowth) {
+                best = i;
+                bestGrowth = growth;
+            }
+        }
+        if (best < s.dirty.size() && (bestGrowth <= Area(box) || s.dirty.size() >= kMaxRects))
+            s.dirty[best] = Union(s.dirty[best], box);
+        else
+            s.dirty.push_back(box);
+    };
+    // Items are matched by their place from either end of the list, so that items coming or
+    // going in the middle leave the rest matched; between the matched ends, the same count of
+    // items on both sides pairs them one to one, otherwise all of them count as changed.
+    const std::vector<std::uint64_t>& now = s.keys.exact;
+    const std::vector<std::uint64_t>& was = s.shown.exact;
+    const std::size_t prefix = CommonPrefix(now, was);
+    std::size_t suffix = 0;
+    while (suffix < now.size() - prefix && suffix < was.size() - prefix &&
+           now[now.size() - 1 - suffix] == was[was.size() - 1 - suffix])
+        ++suffix;
+    const std::size_t nowEnd = now.size() - suffix, wasEnd = was.size() - suffix;
+    if (nowEnd - prefix == wasEnd - prefix) {
+        for (std::size_t i = prefix; i < nowEnd; ++i) {
+            if (now[i] == was[i]) continue;
+            add(s.keys.boxes[i]);
+            add(s.shown.boxes[i]);
+        }
+    } else {
+        for (std::size_t i = prefix; i < nowEnd; ++i) add(s.keys.boxes[i]);
+        for (std::size_t i = prefix; i < wasEnd; ++i) add(s.shown.boxes[i]);
+    }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < s.dirty.size() && !joined; ++i)
+            for (std::size_t j = i + 1; j < s.dirty.size() && !joined; ++j)
+                if (SDL_HasIntersection(&s.dirty[i], &s.dirty[j])) {
+                    s.dirty[i] = Union(s.dirty[i], s.dirty[j]);
+                    s.dirty.erase(s.dirty.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+    }
+    long long area = 0;
+    for (const SDL_Rect& r : s.dirty) area += Area(r);
+    // Past about three quarters of the frame, one pass over everything is cheaper.
+    if (area * 4 >= Area(whole) * 3) {
+        s.dirty.clear();
+        s.dirty.push_back(whole);
+    }
+}
+
+// A target texture the size of the frame, remade when the size changes; null when the
+// renderer has no target textures.
+SDL_Texture* FrameSizedTarget(SDL_Texture*& texture, int& width, int& height, int ow, int oh) {
+    if (texture && (width != ow || height != oh)) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    if (!texture && SDL_RenderTargetSupported(g_renderer)) {
+        texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+        if (texture) {
+            // Copied pixel for pixel, whole or in part: nothing to blend or filter.
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        }
+        width = ow;
+        height = oh;
+    }
+    return texture;
+}
+
+// A convex polygon in texels, cut down by half-planes.
+struct Polygon {
+    std::array<SDL_FPoint, 16> p;
+    int n = 0;
+    // Keeps the part where a * x + b * y <= c.
+    void Cut(float a, float b, float c) {
+        std::array<SDL_FPoint, 16> out;
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const SDL_FPoint u = p[i], v = p[(i + 1) % n];
+            const float du = a * u.x + b * u.y - c, dv = a * v.x + b * v.y - c;
+            if (du <= 0 && m < 16) out[m++] = u;
+            if (((du < 0 && dv > 0) || (du > 0 && dv < 0)) && m < 16) {
+                const float t = du / (du - dv);
+                out[m++] = SDL_FPoint{u.x + (v.x - u.x) * t, u.y + (v.y - u.y) * t};
+            }
+        }
+        p = out;
+        n = m;
+    }
+    float Area() const {
+        float a = 0;
+        for (int i = 0; i < n; ++i) a += p[i].x * p[(i + 1) % n].y - p[(i + 1) % n].x * p[i].y;
+        return std::fabs(a) * 0.5f;
+    }
+};
+
+// A textured quad (four corners of a parallelogram with a rectangle of the texture, one colour)
+// is filled only where its texture is not transparent: everywhere else its samples are fully
+// transparent and blending them leaves the pixels as they were, so the picture is the same
+// with fewer pixels to fill. Adds the cut-down triangles and returns true, or returns false
+// for anything else, which is drawn as it is.
+bool AddTrimmedQuad(const DrawItem& item, const FrameMapping& toFrame, std::vector<SDL_Vertex>& vertices,
+                    std::vector<int>& indices) {
+    if (!item.texture || item.vertices.size() != 4 || item.indices.size() != 6) return false;
+    {
+        // Two triangles over the corners in order, split along either diagonal.
+        std::array<int, 6> t;
+        std::copy(item.indices.begin(), item.indices.end(), t.begin());
+        std::sort(t.begin(), t.begin() + 3);
+        std::sort(t.begin() + 3, t.end());
+        const std::array<int, 3> a{t[0], t[1], t[2]}, b{t[3], t[4], t[5]};
+        const bool along02 = (a == std::array<int, 3>{0, 1, 2} && b == std::array<int, 3>{0, 2, 3}) ||
+                             (b == std::array<int, 3>{0, 1, 2} && a == std::array<int, 3>{0, 2, 3});
+        const bool along13 = (a == std::array<int, 3>{0, 1, 3} && b == std::array<int, 3>{1, 2, 3}) ||
+                             (b == std::array<int, 3>{0, 1, 3} && a == std::array<int, 3>{1, 2, 3});
+        if (!along02 && !along13) return false;
+    }
+    const Color& colour = item.vertices[0].color;
+    for (const DrawVertex& v : item.vertices)
+        if (v.color.x != colour.x || v.color.y != colour.y || v.color.z != colour.z || v.color.w != colour.w)
+            return false;
+    const Texture::Coverage& cover = item.texture->coverage();
+    if (!cover.known) return false;
+    const float tw = static_cast<float>(item.texture->width()), th = static_cast<float>(item.texture->height());
+    std::array<SDL_FPoint, 4> pos, tex;
+    for (int i = 0; i < 4; ++i) {
+        pos[i] = toFrame(item, item.vertices[i].position);
+        tex[i] = SDL_FPoint{item.vertices[i].uv.x * tw, item.vertices[i].uv.y * th};
+        if (!std::isfinite(pos[i].x) || !std::isfinite(pos[i].y) || !std::isfinite(tex[i].x) || !std::isfinite(tex[i].y))
+            return false;
+    }
+    // The texture rectangle must be upright, and the corners a parallelogram, so that one
+    // affine map takes texels to frame pixels across the whole quad.
+    const float u0 = std::min({tex[0].x, tex[1].x, tex[2].x, tex[3].x}), u1 = std::max({tex[0].x, tex[1].x, tex[2].x, tex[3].x});
+    const float v0 = std::min({tex[0].y, tex[1].y, tex[2].y, tex[3].y}), v1 = std::max({tex[0].y, tex[1].y, tex[2].y, tex[3].y});
+    constexpr float kTexelSlack = 1e-3f, kPixelSlack = 1e-2f;
+    for (const SDL_FPoint& t : tex)
+        if ((std::fabs(t.x - u0) > kTexelSlack && std::fabs(t.x - u1) > kTexelSlack) ||
+            (std::fabs(t.y - v0) > kTexelSlack && std::fabs(t.y - v1) > kTexelSlack))
+            return false;
+    if (std::fabs(tex[0].x + tex[2].x - tex[1].x - tex[3].x) > kTexelSlack ||
+        std::fabs(tex[0].y + tex[2].y - tex[1].y - tex[3].y) > kTexelSlack ||
+        std::fabs(pos[0].x + pos[2].x - pos[1].x - pos[3].x) > kPixelSlack ||
+        std::fabs(pos[0].y + pos[2].y - pos[1].y - pos[3].y) > kPixelSlack)
+        return false;
+    const float d1x = tex[1].x - tex[0].x, d1y = tex[1].y - tex[0].y, d2x = tex[3].x - tex[0].x, d2y = tex[3].y - tex[0].y;
+    const float det = d1x * d2y - d2x * d1y;
+    if (!(std::fabs(det) > 1e-6f)) return false;
+    const float e1x = pos[1].x - pos[0].x, e1y = pos[1].y - pos[0].y, e2x = pos[3].x - pos[0].x, e2y = pos[3].y - pos[0].y;
+    // frame = pos[0] + M (texel - tex[0]), M = E D^-1.
+    const float m00 = (e1x * d2y - e2x * d1y) / det, m01 = (e2x * d1x - e1x * d2x) / det;
+    const float m10 = (e1y * d2y - e2y * d1y) / det, m11 = (e2y * d1x - e1y * d2x) / det;
+
+    Polygon poly;
+    if (!cover.empty) {
+        const float x0 = std::max(u0, cover.minX), x1 = std::min(u1, cover.maxX);
+        const float y0 = std::max(v0, cover.minY), y1 = std::min(v1, cover.maxY);
+        if (x0 < x1 && y0 < y1) {
+            poly.p[0] = {x0, y0};
+            poly.p[1] = {x1, y0};
+            poly.p[2] = {x1, y1};
+            poly.p[3] = {x0, y1};
+            poly.n = 4;
+            poly.Cut(-1, -1, -cover.minSum);
+            poly.Cut(1, 1, cover.maxSum);
+            poly.Cut(-1, 1, -cover.minDiff);
+            poly.Cut(1, -1, cover.maxDiff);
+        }
+    }
+    if (poly.n >= 3 && poly.Area() >= 0.9f * (u1 - u0) * (v1 - v0)) return false;  // not worth it
+    const SDL_Color c = ToSdl(colour);
+    const int base = static_cast<int>(vertices.size());
+    for (int i = 0; i < poly.n; ++i) {
+        const float dx = poly.p[i].x - tex[0].x, dy = poly.p[i].y - tex[0].y;
+        SDL_Vertex out;
+        out.position = SDL_FPoint{pos[0].x + m00 * dx + m01 * dy, pos[0].y + m10 * dx + m11 * dy};
+        out.color = c;
+        out.tex_coord = SDL_FPoint{poly.p[i].x / tw, poly.p[i].y / th};
+        vertices.push_back(out);
+    }
+    for (int i = 1; i + 1 < poly.n; ++i) indices.insert(indices.end(), {base, base + i, base + i + 1});
+    return true;
+}
+
+// Draws items [from, to) of the sorted list into the current target, clipped to `area`;
+// consecutive items with the same texture and clip go down in one call.
+void DrawWindowItems(State& s, std::size_t from, std::size_t to, const SDL_Rect& area) {
+    const std::vector<DrawItem>& items = s.list.items();
+    const FrameMapping& toFrame = s.mapping;
+    const bool world = Camera::main() != nullptr;
+    SDL_Texture* batchTexture = nullptr;
+    SDL_Rect batchClip{0, 0, 0, 0};
+    auto flush = [&] {
+        if (!s.indices.empty()) {
+            SDL_RenderSetClipRect(g_renderer, &batchClip);
+            SDL_RenderGeometry(g_renderer, batchTexture, s.vertices.data(), static_cast<int>(s.vertices.size()),
+                               s.indices.data(), static_cast<int>(s.indices.size()));
+        }
+        s.vertices.clear();
+        s.indices.clear();
+    };
+    for (std::size_t index = from; index < to; ++index) {
+        const DrawItem& item = items[index];
+        if (item.vertices.empty() || item.indices.empty()) continue;
+        if (item.space == DrawSpace::World && !world) continue;  // nothing looks at the world
+        // The box already lies inside the item's clip: their meeting with the area is the clip.
+        SDL_Rect clip;
+        if (!SDL_IntersectRect(&s.keys.boxes[index], &area, &clip)) continue;
+        if (item.clip) {
+            const int x0 = static_cast<int>(std::lround(item.clip->x * toFrame.sx));
+            const int y0 = static_cast<int>(std::lround(item.clip->y * toFrame.sy));
+            const int x1 = static_cast<int>(std::lround((item.clip->x + item.clip->w) * toFrame.sx));
+            const int y1 = static_cast<int>(std::lround((item.clip->y + item.clip->h) * toFrame.sy));
+            const SDL_Rect own{x0, y0, x1 - x0, y1 - y0};
+            if (!SDL_IntersectRect(&own, &area, &clip)) continue;
+        } else {
+            clip = area;
+        }
+        SDL_Texture* tex = nullptr;
+        if (item.texture) {
+            tex = item.texture->sdl();
+            if (!tex) continue;
+        }
+        const int count = static_cast<int>(item.vertices.size());
+        if (std::any_of(item.indices.begin(), item.indices.end(), [count](int i) { return i < 0 || i >= count; }))
+            continue;
+        if (tex != batchTexture || !SDL_RectEquals(&clip, &batchClip)) {
+            flush();
+            batchTexture = tex;
+            batchClip = clip;
+        }
+        if (s.trimQuads && s.trimmable && AddTrimmedQuad(item, toFrame, s.vertices, s.indices)) continue;
+        const int base = static_cast<int>(s.vertices.size());
+        for (const DrawVertex& v : item.vertices) {
+            SDL_Vertex out;
+            out.position = toFrame(item, v.position);
+            out.color = ToSdl(v.color);
+            out.tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
+            s.vertices.push_back(out);
+        }
+        for (int i : item.indices) s.indices.push_back(base + i);
+    }
+    flush();
+}
+
+// Fills `area` of the current target with the frame's background colour, alpha included.
+void ClearWindowArea(const SDL_Color& bg, const SDL_Rect& area) {
+    SDL_RenderSetClipRect(g_renderer, &area);
+    SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(g_renderer, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderFillRect(g_renderer, &area);
+    SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
+}
+
+// The window's frame. Where only a small part of the picture changed since the frame last drawn,
+// only that part is drawn again, into the window frame texture that keeps the picture, which then
+// goes to the back buffer whole; otherwise (or without target textures) the frame is drawn
+// straight into the back buffer. Both start from the static layer where it holds.
+void DrawWindow(State& s, int ow, int oh) {
+    Camera* cam = Camera::main();
+    const SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color(0, 0, 0, 1));
+    const std::size_t count = s.list.items().size();
+    const SDL_Rect whole{0, 0, ow, oh};
+    FindDirtyRects(s, ow, oh);
+
+    // The static layer: items below it come from the copy; a new one is taken, whole, where the
+    // frame last drawn stops matching this one.
+    std::size_t layerFrom = 0;
+    if (LayerFits(s) && s.layer.texture) {
+        layerFrom = s.layer.items;
+        ++s.stats.fromLayer;
+    } else {
+        const std::size_t layerMake = LayerToMake(s);
+        s.layer.items = 0;
+        if (layerMake > 0 && FrameSizedTarget(s.layer.texture, s.layer.width, s.layer.height, ow, oh) &&
+            SDL_SetRenderTarget(g_renderer, s.layer.texture) == 0) {
+            ClearWindowArea(bg, whole);
+            DrawWindowItems(s, 0, layerMake, whole);
+            KeepLayerKeys(s, layerMake);
+            layerFrom = layerMake;
+        }
+    }
+
+    // Pixels to fill either way, roughly: the part pays for the extra copy of the whole picture
+    // and the switch of targets, so it is taken only when it clearly saves.
+    long long straight = Area(whole), inPart = Area(whole) + Area(whole) / 4;
+    for (const SDL_Rect& r : s.dirty) inPart += Area(r);
+    for (std::size_t i = layerFrom; i < count; ++i) {
+        const SDL_Rect& box = s.keys.boxes[i];
+        straight += Area(box);
+        for (const SDL_Rect& r : s.dirty) {
+            SDL_Rect both;
+            if (SDL_IntersectRect(&box, &r, &both)) inPart += Area(both);
+        }
+    }
+    SDL_Texture* frame = nullptr;
+    if (inPart < straight) frame = FrameSizedTarget(s.window.texture, s.window.width, s.window.height, ow, oh);
+    if (!frame || !s.window.valid) s.dirty.assign(1, whole);
+    if (frame && !SDL_RectEquals(&s.dirty[0], &whole)) ++s.stats.partial;
+
+    SDL_SetRenderTarget(g_renderer, frame);
+    for (const SDL_Rect& area : s.dirty) {
+        if (layerFrom > 0) {
+            SDL_RenderSetClipRect(g_renderer, &area);
+            SDL_RenderCopy(g_renderer, s.layer.texture, &area, &area);
+        } else {
+            ClearWindowArea(bg, area);
+        }
+        DrawWindowItems(s, layerFrom, count, area);
+    }
+    SDL_RenderSetClipRect(g_renderer, nullptr);
+    // A frame drawn straight into the back buffer leaves the window frame texture behind.
+    s.window.valid = frame != nullptr;
+    if (frame) {
+        SDL_SetRenderTarget(g_renderer, nullptr);
+        SDL_RenderCopy(g_renderer, frame, nullptr, nullptr);
+    }
+}
+
+// Draws the offscreen frame from the collected, sorted list.
+void DrawOffscreenList(State& s, int ow, int oh) {
     const float sx = s.mapping.sx, sy = s.mapping.sy;
     Camera* cam = Camera::main();
     const SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color(0, 0, 0, 1));
@@ -410,7 +801,7 @@ void DrawCollected(State& s) {
     // The static layer: items below it come from the copy; a new one is taken where the frame
     // last drawn stops matching this one.
     std::size_t layerFrom = 0, layerMake = 0;
-    if (LayerFits(s) && (offscreen || s.layer.texture)) {
+    if (LayerFits(s)) {
         layerFrom = s.layer.items;
         ++s.stats.fromLayer;
     } else {
@@ -418,70 +809,7 @@ void DrawCollected(State& s) {
         s.layer.items = 0;
     }
 
-    // In a window, consecutive items with the same texture and clip go down in one call.
-    SDL_Texture* batchTexture = nullptr;
-    std::optional<SDL_Rect> batchClip;
-    auto flush = [&] {
-        if (!s.indices.empty()) {
-            if (batchClip)
-                SDL_RenderSetClipRect(g_renderer, &*batchClip);
-            else
-                SDL_RenderSetClipRect(g_renderer, nullptr);
-            SDL_RenderGeometry(g_renderer, batchTexture, s.vertices.data(), static_cast<int>(s.vertices.size()),
-                               s.indices.data(), static_cast<int>(s.indices.size()));
-        }
-        s.vertices.clear();
-        s.indices.clear();
-    };
-    auto sameClip = [](const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
-        if (a.has_value() != b.has_value()) return false;
-        return !a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h);
-    };
-    auto clearWindow = [&] {
-        SDL_RenderSetClipRect(g_renderer, nullptr);
-        SDL_SetRenderDrawColor(g_renderer, bg.r, bg.g, bg.b, bg.a);
-        SDL_RenderClear(g_renderer);
-    };
-    // A window's static layer is a target texture the size of the frame.
-    auto layerTexture = [&]() -> SDL_Texture* {
-        StaticLayer& l = s.layer;
-        if (l.texture && (l.width != ow || l.height != oh)) {
-            SDL_DestroyTexture(l.texture);
-            l.texture = nullptr;
-        }
-        if (!l.texture && SDL_RenderTargetSupported(g_renderer)) {
-            l.texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
-            if (l.texture) SDL_SetTextureBlendMode(l.texture, SDL_BLENDMODE_NONE);
-            l.width = ow;
-            l.height = oh;
-        }
-        return l.texture;
-    };
-    bool windowLayerOpen = false;  // drawing into the layer texture
-    if (!offscreen) {
-        if (layerFrom > 0) {
-            SDL_RenderSetClipRect(g_renderer, nullptr);
-            SDL_RenderCopy(g_renderer, s.layer.texture, nullptr, nullptr);
-        } else if (layerMake > 0 && layerTexture() && SDL_SetRenderTarget(g_renderer, s.layer.texture) == 0) {
-            windowLayerOpen = true;
-            clearWindow();
-        } else {
-            layerMake = 0;
-            clearWindow();
-        }
-    }
-    auto closeWindowLayer = [&] {
-        flush();
-        SDL_SetRenderTarget(g_renderer, nullptr);
-        SDL_RenderSetClipRect(g_renderer, nullptr);
-        SDL_RenderCopy(g_renderer, s.layer.texture, nullptr, nullptr);
-        windowLayerOpen = false;
-        KeepLayerKeys(s, layerMake);
-        batchTexture = nullptr;
-        batchClip.reset();
-    };
-
-    // Offscreen, items are recorded in frame pixels and drawn together at the end.
+    // Items are recorded in frame pixels and drawn together at the end.
     s.rasterVertices.clear();
     s.rasterItems.clear();
     s.firstItem = s.layerItems = 0;
@@ -507,25 +835,13 @@ void DrawCollected(State& s) {
     const std::vector<DrawItem>& items = s.list.items();
     for (std::size_t index = layerFrom; index < items.size(); ++index) {
         if (index == layerMake && layerMake > 0) {
-            if (offscreen) {
-                s.makeLayer = true;
-                s.layerItems = s.rasterItems.size();
-            } else if (windowLayerOpen) {
-                closeWindowLayer();
-            }
+            s.makeLayer = true;
+            s.layerItems = s.rasterItems.size();
         }
         const DrawItem& item = items[index];
         if (item.vertices.empty() || item.indices.empty()) continue;
         if (item.space == DrawSpace::World && !cam) continue;  // nothing looks at the world
-        SDL_Texture* tex = nullptr;
-        if (item.texture) {
-            if (offscreen) {
-                if (item.texture->width() <= 0 || item.texture->height() <= 0) continue;
-            } else {
-                tex = item.texture->sdl();
-                if (!tex) continue;
-            }
-        }
+        if (item.texture && (item.texture->width() <= 0 || item.texture->height() <= 0)) continue;
         std::optional<SDL_Rect> clip;
         if (item.clip) {
             const int x0 = static_cast<int>(std::lround(item.clip->x * sx));
@@ -538,40 +854,31 @@ void DrawCollected(State& s) {
         const int count = static_cast<int>(item.vertices.size());
         if (std::any_of(item.indices.begin(), item.indices.end(), [count](int i) { return i < 0 || i >= count; }))
             continue;
-        if (offscreen) {
-            record(item, clip);
-            continue;
-        }
-        if (tex != batchTexture || !sameClip(clip, batchClip)) {
-            flush();
-            batchTexture = tex;
-            batchClip = clip;
-        }
-        const int base = static_cast<int>(s.vertices.size());
-        for (const DrawVertex& v : item.vertices) {
-            SDL_Vertex out;
-            out.position = toFrame(item, v.position);
-            out.color = ToSdl(v.color);
-            out.tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
-            s.vertices.push_back(out);
-        }
-        for (int i : item.indices) s.indices.push_back(base + i);
+        record(item, clip);
     }
-    if (offscreen) {
-        if (s.makeLayer) {
-            s.layer.pixels.resize(s.offscreen.pixels.size());
-            KeepLayerKeys(s, layerMake);
-        }
-        DrawOffscreen(s);
-    } else {
-        if (windowLayerOpen) closeWindowLayer();
-        flush();
-        SDL_RenderSetClipRect(g_renderer, nullptr);
+    if (s.makeLayer) {
+        s.layer.pixels.resize(s.offscreen.pixels.size());
+        KeepLayerKeys(s, layerMake);
     }
+    DrawOffscreen(s);
+}
+
+// Draws the collected, sorted list into the window or the offscreen frame.
+void DrawCollected(State& s) {
+    int ow = 0, oh = 0;
+    OutputSize(ow, oh);
+    if (ow <= 0 || oh <= 0) return;
+    s.drawnThisFrame = true;
+    ++s.stats.drawn;
+    if (s.offscreen.live)
+        DrawOffscreenList(s, ow, oh);
+    else
+        DrawWindow(s, ow, oh);
     s.shown.frame = s.keys.frame;
     s.shown.items.assign(s.keys.items.begin(), s.keys.items.end());
     s.shown.positions.assign(s.keys.positions.begin(), s.keys.positions.end());
     s.shown.exact.assign(s.keys.exact.begin(), s.keys.exact.end());
+    s.shown.boxes.assign(s.keys.boxes.begin(), s.keys.boxes.end());
     s.haveShown = true;
 }
 
@@ -624,6 +931,7 @@ void Renderer::RenderFrame() {
     s.keys.items.clear();
     s.keys.positions.clear();
     s.keys.exact.clear();
+    s.keys.boxes.clear();
     for (const DrawItem& item : s.list.items()) {
         const std::uint64_t key = ItemKey(item);
         s.keys.items.push_back(key);
@@ -637,6 +945,8 @@ void Renderer::RenderFrame() {
         exact.Add(key);
         exact.AddBytes(s.keys.positions.data() + first, (s.keys.positions.size() - first) * sizeof(float));
         s.keys.exact.push_back(exact.h);
+        if (!s.offscreen.live)
+            s.keys.boxes.push_back(ItemBox(item, s.keys.positions.data() + first, item.vertices.size(), m, ow, oh));
     }
 
     // Vertices that moved less than the threshold since the frame drawn are drawn once they
@@ -656,7 +966,9 @@ void Renderer::RenderFrame() {
     // A window that was uncovered, resized or restored has lost what it showed.
     if (Host* host = Host::current(); host && !s.offscreen.live && host->TakeRedrawRequest()) {
         redraw = true;
-        s.layer.items = 0;  // a reset may have taken the layer's texture contents too
+        // A reset may have taken the contents of the target textures too.
+        s.layer.items = 0;
+        s.window.valid = false;
     }
     if (!redraw) {
         // The frame on screen (or offscreen, in memory) is already this one.
@@ -681,10 +993,15 @@ const Renderer::FrameStats& Renderer::stats() { return S().stats; }
 void Renderer::Invalidate() {
     S().haveShown = false;
     S().layer.items = 0;
+    S().window.valid = false;
 }
 
 void Renderer::SetMotionThreshold(float pixels) { S().motionThreshold = std::isfinite(pixels) ? std::max(0.0f, pixels) : 0.0f; }
 float Renderer::motionThreshold() { return S().motionThreshold; }
+void Renderer::SetQuadTrimming(bool on) {
+    S().trimQuads = on;
+    Invalidate();
+}
 
 std::optional<RgbImage> Renderer::ReadPixels(float x, float y, float width, float height) {
     if (!ready()) return std::nullopt;

@@ -60,13 +60,14 @@ public:
     // and size) is neither drawn nor presented: the screen already shows it. A capture in
     // such a frame still reads the whole picture. Items below the first one that changed
     // since the last frame are kept as a static layer, so that while only the top of the
-    // list changes, the rest is copied instead of drawn again.
+    // list changes, the rest is copied instead of drawn again. A window keeps its picture in a
+    // texture and draws again only the areas where items changed, came or went.
     static void RenderFrame();
     static void Present();
-    // Frames drawn, presented, skipped because nothing visible changed, and drawn starting
-    // from the static layer.
+    // Frames drawn, presented, skipped because nothing visible changed, drawn starting from the
+    // static layer, and (in a window) drawn again only where they changed.
     struct FrameStats {
-        std::uint64_t drawn = 0, presented = 0, skipped = 0, fromLayer = 0;
+        std::uint64_t drawn = 0, presented = 0, skipped = 0, fromLayer = 0, partial = 0;
     };
     static const FrameStats& stats();
     // The next frame is drawn whatever it looks like, from scratch.
@@ -76,6 +77,10 @@ public:
     // rest. A window starts at half a pixel, offscreen at 0 (every motion drawn).
     static void SetMotionThreshold(float pixels);
     static float motionThreshold();
+    // In a window, a textured quad is filled only where its texture is not fully transparent
+    // (the same picture, fewer pixels to fill). On by default; off fills every quad whole, to
+    // compare the two.
+    static void SetQuadTrimming(bool on);
     // The sorted list drawn by the last RenderFrame.
     static const DrawList& lastDrawList();
 

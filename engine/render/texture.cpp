@@ -98,11 +98,61 @@ SDL_Texture* Texture::sdl() const {
     sdl_ = t;
     sdlGeneration_ = live;
     if (!Renderer::keepsTexturePixels()) {
+        coverage();  // the last chance to read the pixels
         // The window holds its own copy; ours would double the memory of every picture.
         rgba_.clear();
         rgba_.shrink_to_fit();
     }
     return sdl_;
+}
+
+const Texture::Coverage& Texture::coverage() const {
+    if (coverage_.known || rgba_.empty()) return coverage_;
+    Coverage c;
+    c.known = true;
+    c.minX = c.minY = c.minSum = c.minDiff = INFINITY;
+    c.maxX = c.maxY = c.maxSum = c.maxDiff = -INFINITY;
+    // A bilinear sample at (x, y) in texels reads the texels whose centres lie less than one
+    // texel away on each axis, so each non-transparent texel (i, j) colours the open square
+    // (i - 0.5, i + 1.5) x (j - 0.5, j + 1.5). The corners of those squares for the first and
+    // last such texel of each row bound all of them.
+    auto add = [&](float x, float y) {
+        c.minX = std::min(c.minX, x);
+        c.maxX = std::max(c.maxX, x);
+        c.minY = std::min(c.minY, y);
+        c.maxY = std::max(c.maxY, y);
+        c.minSum = std::min(c.minSum, x + y);
+        c.maxSum = std::max(c.maxSum, x + y);
+        c.minDiff = std::min(c.minDiff, x - y);
+        c.maxDiff = std::max(c.maxDiff, x - y);
+    };
+    bool any = false;
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = rgba_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4;
+        int first = -1, last = -1;
+        for (int x = 0; x < width_; ++x)
+            if (row[x * 4 + 3] != 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        any = true;
+        const float fy = static_cast<float>(y);
+        for (const float cx : {static_cast<float>(first) - 0.5f, static_cast<float>(last) + 1.5f}) {
+            add(cx, fy - 0.5f);
+            add(cx, fy + 1.5f);
+        }
+    }
+    c.empty = !any;
+    if (any) {
+        // Samples beyond the edges repeat the edge texels; nothing is drawn outside the texture.
+        c.minX = std::max(c.minX, 0.0f);
+        c.minY = std::max(c.minY, 0.0f);
+        c.maxX = std::min(c.maxX, static_cast<float>(width_));
+        c.maxY = std::min(c.maxY, static_cast<float>(height_));
+    }
+    coverage_ = c;
+    return coverage_;
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba) {

@@ -54,6 +54,17 @@ public:
     // Where the kept pixels are not fully transparent (raster.h), measured on first use, for
     // the offscreen renderer; null without pixels. Called only from the thread that draws.
     const raster::AlphaExtents* alphaExtents() const;
+
+    // Where sampling the texture bilinearly can give anything but full transparency, as an
+    // octagon: bounds in texels (0 to width across, 0 to height down) of x, y, x + y and x - y.
+    // Outside it every sample is transparent, so a quad of this texture need not be filled
+    // there. Worked out from the pixels once (before a window upload lets them go).
+    struct Coverage {
+        bool known = false;  // false: the pixels were gone before anyone asked
+        bool empty = false;  // nothing but transparent pixels
+        float minX = 0, maxX = 0, minY = 0, maxY = 0, minSum = 0, maxSum = 0, minDiff = 0, maxDiff = 0;
+    };
+    const Coverage& coverage() const;
     // Unique in the process, never reused: tells the renderer a texture is the same one even
     // when a new texture takes a freed one's address.
     std::uint64_t serial() const { return serial_; }
@@ -68,6 +79,7 @@ private:
     mutable std::uint64_t sdlGeneration_ = 0;
     mutable std::uint64_t failedGeneration_ = 0;
     mutable std::unique_ptr<raster::AlphaExtents> alpha_;
+    mutable Coverage coverage_;
 };
 
 struct RectI {
