@@ -8,11 +8,68 @@
 #include <cstring>
 #include <limits>
 
+#include <bit>
+
 #include <nlohmann/detail/conversions/to_chars.hpp>
 
 #include "game/core/character_data.h"
 
 namespace tresselle {
+namespace {
+
+// Whether the exact decimal value of a float has at most ten significant digits (or it is a
+// large whole number). Only then can its shortest text sit exactly halfway between two
+// candidates, where the library's rounding and the document's differ.
+bool MayBeHalfway(float v) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    std::uint32_t mantissa = bits & 0x7FFFFF;
+    int exponent = -149;
+    if (biased != 0) {
+        mantissa |= 0x800000;
+        exponent = biased - 150;
+    }
+    if (mantissa == 0) return true;
+    const int zeros = std::countr_zero(mantissa);
+    mantissa >>= zeros;
+    exponent += zeros;
+    if (exponent >= 0) return true;
+    if (exponent < -14) return false;  // 5^15 alone has eleven digits
+    // The exact value is mantissa * 5^-exponent * 10^exponent: count the digits of the product.
+    std::uint64_t digits = mantissa;
+    for (int i = 0; i < -exponent; ++i)
+        if ((digits *= 5) >= 10'000'000'000ull) return false;
+    return true;
+}
+
+}  // namespace
+
+char* WriteFloatText(char* first, float value) {
+    if (!std::isfinite(value)) {
+        std::memcpy(first, "null", 4);
+        return first + 4;
+    }
+    if (MayBeHalfway(value)) return nlohmann::detail::to_chars(first, first + 64, value);
+    // Elsewhere the shortest digits are unique, and the library finds them faster; the layout
+    // (fixed or exponent, ".0" on whole numbers) is the document's own.
+    if (std::signbit(value)) {
+        value = -value;
+        *first++ = '-';
+    }
+    char sci[32];
+    const auto r = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    const char* p = sci;
+    int length = 0;
+    first[length++] = *p++;
+    if (*p == '.')
+        for (++p; *p != 'e'; ++p) first[length++] = *p;
+    ++p;
+    int exponent = 0;
+    std::from_chars(*p == '+' ? p + 1 : p, r.ptr, exponent);
+    return nlohmann::detail::dtoa_impl::format_buffer(first, length, exponent - (length - 1), -4,
+                                                      std::numeric_limits<float>::digits10);
+}
+
 namespace {
 
 class Writer {
@@ -38,13 +95,8 @@ public:
         Key(name, first);
         // As the document dumps a float: the shortest text that reads back to it, null for
         // what JSON cannot spell.
-        if (!std::isfinite(v)) {
-            out_ += "null";
-            return;
-        }
         char buf[64];
-        char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, v);
-        out_.append(buf, end);
+        out_.append(buf, WriteFloatText(buf, v));
     }
     void Vec3(const char* name, const glm::vec3& v) {
         Key(name);

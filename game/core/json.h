@@ -28,6 +28,9 @@ bool Object(const Json& object, const char* key, const Json*& out, std::string& 
 
 // Compact text (no white space).
 std::string DumpCompact(const Json& j);
+// A float's text exactly as DumpCompact writes it (the shortest text that reads back to it, in
+// the document's layout; null when not finite), into at least 64 chars; returns the end.
+char* WriteFloatText(char* first, float value);
 // Parses text; nothing, with the reason in `why`, when the text is not JSON. Never throws.
 std::optional<Json> ParseJson(std::string_view text, std::string& why);
 

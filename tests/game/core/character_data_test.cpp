@@ -4,6 +4,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "record_samples.h"
@@ -152,6 +154,26 @@ namespace tresselle {
 namespace {
 
 // The direct writer and reader against the document they stand in for: the same bytes for
+// The fast float text must be the document's, digit for digit: halfway cases (where rounding
+// rules differ), subnormals, whole numbers, both layouts, and a sweep across every exponent.
+TEST(CharacterDataJson, FloatTextIsTheDocumentsText) {
+    auto same = [](float v) {
+        char buf[64];
+        const std::string fast(buf, WriteFloatText(buf, v));
+        const std::string document = DumpCompact(Json(v));
+        EXPECT_EQ(fast, document) << std::bit_cast<std::uint32_t>(v);
+        return fast == document;
+    };
+    const float cases[] = {0.0f, -0.0f, 0.000244140625f, 0.0024414063f, 0.12695313f, -0.24414063f,
+                           0.5f, 0.1f, 1.0f / 3.0f, 1e-45f, 1.17549435e-38f, 3.4028235e38f, 16777216.0f,
+                           16777217.0f, 123456.7f, 1234567.0f, 1e7f, 9.999999e-5f, 1e-4f, -2.5e-7f, 1e20f,
+                           std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()};
+    for (float v : cases) same(v);
+    int failures = 0;
+    for (std::uint64_t bits = 0; bits < (1ull << 32) && failures < 5; bits += 4093)
+        failures += !same(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+}
+
 // records full of awkward floats (negative zero, tiny, huge, non-finite, many digits), the same
 // record back, and texts laid out any other way still read as the document reads them.
 TEST(CharacterDataJson, DirectTextIsTheDocumentsTextAndReadsTheSame) {
