@@ -181,9 +181,10 @@ int main(int argc, char** argv) {
         }
         const std::uint64_t presented = Renderer::stats().presented;
         World::Get().Frame(dt);
-        // No renderer path runs faster than the display, and a frame that changed nothing
-        // leaves the loop asleep until the next one is due or a touch arrives.
-        host.WaitForNextFrame(Renderer::stats().presented != presented);
+        // No renderer path runs faster than the display; a frame that changed nothing leaves
+        // the loop asleep until the next one is due or a touch arrives, and while nothing but
+        // slow idle motion goes on, the next one is due at the calm rate.
+        host.WaitForNextFrame(Renderer::stats().presented != presented, Renderer::calm());
         if (frameStats && Clock::now() >= statsDue) {
             const Renderer::FrameStats& st = Renderer::stats();
             std::fprintf(frameStats, "%.3f %llu %llu %llu %llu\n",

@@ -75,10 +75,11 @@ void Host::UpdateRefreshRate() {
     refreshRate_ = known && mode.refresh_rate <= 500 ? mode.refresh_rate : 60.0;
 }
 
-void Host::WaitForNextFrame(bool drewLastFrame) {
+void Host::WaitForNextFrame(bool drewLastFrame, bool calm) {
     if (headless_ || !window_) return;
     using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refreshRate_));
+    const double rate = calm ? std::min(refreshRate_, kCalmRate) : refreshRate_;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     const auto now = Clock::now();
     // A frame that took longer than a period starts the count again rather than rushing the
     // next ones to catch up.
@@ -88,7 +89,7 @@ void Host::WaitForNextFrame(bool drewLastFrame) {
         const auto left = nextFrame_ - Clock::now();
         if (left <= Clock::duration::zero()) return;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-        if (!drewLastFrame) {
+        if (!drewLastFrame || calm) {
             // Sleeps in the event wait of the video driver; an event ends the wait.
             if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<long long>(1, ms))) == 1) {
                 nextFrame_ = Clock::now();

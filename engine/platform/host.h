@@ -38,8 +38,12 @@ public:
     // The frame limiter: sleeps until the next frame is due at the display's refresh rate
     // (60 Hz when unknown), so that no renderer path runs faster, vsynced or not. After a frame
     // that drew nothing it also wakes at the next input event, so that a touch is answered at
-    // once. Returns at once headless.
-    void WaitForNextFrame(bool drewLastFrame);
+    // once. After a calm frame (nothing but slow motion, see Renderer::calm) the next one is
+    // due at the calm rate instead, again waking at once for input. Returns at once headless.
+    void WaitForNextFrame(bool drewLastFrame, bool calm = false);
+    // Frames a second while calm: slow motion then moves in steps of an eighth of a second,
+    // each drawn only when it has moved a visible step.
+    static constexpr double kCalmRate = 8;
     double refreshRate() const { return refreshRate_; }
 
     SDL_Window* window() const { return window_; }

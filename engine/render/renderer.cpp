@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/host.h"
 #include "engine/platform/input.h"
@@ -116,6 +117,7 @@ struct State {
     // SDL's software renderer fills a textured quad through paths of its own that cut triangles
     // differently: the picture would change, so its quads stay whole.
     bool trimmable = false;
+    bool calm = false;       // the last frame changed nothing but slow motion
     bool frameOpen = false;  // between the render step and present
     bool drawnThisFrame = false;
     Renderer::FrameStats stats;
@@ -145,6 +147,9 @@ constexpr unsigned kMaxWorkers = 8;
 constexpr float kWindowMotionThreshold = 1.0f;
 // Frames in a row without motion after which a frame is drawn exactly where everything rests.
 constexpr int kFramesToRest = 3;
+// Slower than this, in frame heights a second, motion is an idle sway or breath rather than
+// something on its way somewhere: the frame loop may take it in larger steps (Renderer::calm).
+constexpr float kCalmSpeed = 0.03f;
 
 // Calls fn(firstRow, endRow) for each of this worker's stripes of rows.
 template <class Fn>
@@ -891,6 +896,7 @@ void Renderer::RenderFrame() {
     s.drawnThisFrame = false;
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
+    s.calm = false;
     if (ow <= 0 || oh <= 0) return;
 
     s.list.Clear();
@@ -953,9 +959,17 @@ void Renderer::RenderFrame() {
     // have moved further, or once they have come to rest, so a still frame is always exact.
     const bool still = s.keys.positions == s.previousPositions;
     s.stillFrames = still ? s.stillFrames + 1 : 0;
+    // The farthest any vertex went since the frame before, drawn or not.
+    float step = s.keys.positions.size() == s.previousPositions.size() ? 0.0f : INFINITY;
+    if (!still && std::isfinite(step))
+        for (std::size_t i = 0; i < s.keys.positions.size(); ++i)
+            step = std::max(step, std::fabs(s.keys.positions[i] - s.previousPositions[i]));
     s.previousPositions.assign(s.keys.positions.begin(), s.keys.positions.end());
     bool redraw = !s.haveShown || s.keys.frame != s.shown.frame || s.keys.items != s.shown.items ||
                   s.keys.positions.size() != s.shown.positions.size();
+    const float dt = std::max(Time::unscaledDeltaTime(), 1.0f / 240.0f);
+    // NaN compares false: a broken vertex is not calm.
+    s.calm = !redraw && step / dt < kCalmSpeed * m.fh;
     if (!redraw && s.keys.positions != s.shown.positions) {
         float moved = 0;
         for (std::size_t i = 0; i < s.keys.positions.size(); ++i)
@@ -966,6 +980,7 @@ void Renderer::RenderFrame() {
     // A window that was uncovered, resized or restored has lost what it showed.
     if (Host* host = Host::current(); host && !s.offscreen.live && host->TakeRedrawRequest()) {
         redraw = true;
+        s.calm = false;
         // A reset may have taken the contents of the target textures too.
         s.layer.items = 0;
         s.window.valid = false;
@@ -989,6 +1004,7 @@ void Renderer::Present() {
 }
 
 const Renderer::FrameStats& Renderer::stats() { return S().stats; }
+bool Renderer::calm() { return S().calm; }
 
 void Renderer::Invalidate() {
     S().haveShown = false;

@@ -70,6 +70,11 @@ public:
         std::uint64_t drawn = 0, presented = 0, skipped = 0, fromLayer = 0, partial = 0;
     };
     static const FrameStats& stats();
+    // Whether the last frame changed nothing, or nothing but vertices moving slowly (a few
+    // per cent of the frame's height a second, such as a breathing idle): the frame loop may
+    // then take the next frames at a lower rate, so that slow motion goes on in small steps
+    // without waking the game sixty times a second.
+    static bool calm();
     // The next frame is drawn whatever it looks like, from scratch.
     static void Invalidate();
     // Vertices that moved less than this many frame pixels since the frame last drawn (and

@@ -2,6 +2,7 @@
 // change anywhere (a tween, particles, a UI state, a capture) is drawn in the frame it happens.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -156,6 +157,35 @@ TEST_F(FrameSkipTest, FramesDrawnOverTheStaticLayerMatchFramesDrawnFromScratch) 
         EXPECT_EQ(r.Frame().rgb, over.rgb) << "frame " << i;
     }
     EXPECT_EQ(Renderer::stats().fromLayer - layered, 6u);
+}
+
+TEST_F(FrameSkipTest, OnlyStillFramesAndSlowMotionAreCalm) {
+    SpriteRenderer* sprite = AddSprite("red", WholeSprite(SolidTexture(96, 96, kWhite)), {0, 0, 0});
+    h.Step();
+    EXPECT_FALSE(Renderer::calm());  // the first frame of the scene
+    h.Step();
+    EXPECT_TRUE(Renderer::calm());   // nothing changed
+    const float pixel = 1.0f / 96.0f;  // world units per frame pixel; frames are 1/60 s apart
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool calm;
+    };
+    float x = 0;
+    const Case cases[] = {
+        // 0.2 px a frame, 12 px a second: a breathing idle.
+        {"slow motion", [&] { sprite->transform().SetPosition({x += 0.2f * pixel, 0, 0}); }, true},
+        // 3 px a frame: on its way somewhere.
+        {"fast motion", [&] { sprite->transform().SetPosition({x += 3.0f * pixel, 0, 0}); }, false},
+        {"a tint", [&] { sprite->color = Color(0, 1, 0, 1); }, false},
+        {"a new sprite", [&] { AddSprite("blue", WholeSprite(SolidTexture(8, 8, kBlue)), {2, 2, 0}); }, false},
+        {"nothing", [] {}, true},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        h.Step();
+        EXPECT_EQ(Renderer::calm(), c.calm) << c.what;
+    }
 }
 
 // A routine that captures the whole frame at the end of a frame, as a photo does.
