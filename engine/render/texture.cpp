@@ -49,6 +49,37 @@ bool DeclaredSvgSize(const std::vector<std::uint8_t>& bytes, Vec2& out) {
     return true;
 }
 
+// An SVG file's bytes rasterised to exactly w x h pixels; null when they do not rasterise.
+SDL_Surface* RasteriseSvg(const std::vector<std::uint8_t>& bytes, int w, int h) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    return s;
+}
+
+// A surface's pixels as tightly packed RGBA8 rows; empty when it cannot be converted.
+std::vector<std::uint8_t> SurfaceRgba(SDL_Surface* surface, int& w, int& h) {
+    std::vector<std::uint8_t> pixels;
+    w = h = 0;
+    if (!surface) return pixels;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) return pixels;
+    pixels.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
+    SDL_LockSurface(rgba);
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * row, src + static_cast<std::size_t>(y) * rgba->pitch, row);
+    SDL_UnlockSurface(rgba);
+    w = rgba->w;
+    h = rgba->h;
+    SDL_FreeSurface(rgba);
+    return pixels;
+}
+
 }  // namespace
 
 Texture::Texture() {
@@ -62,9 +93,53 @@ Texture::~Texture() {
 }
 
 const raster::AlphaExtents* Texture::alphaExtents() const {
-    if (rgba_.empty()) return nullptr;
+    if (pixels().empty()) return nullptr;
     if (!alpha_) alpha_ = std::make_unique<raster::AlphaExtents>(raster::MeasureAlpha(rgba_.data(), width_, height_));
     return alpha_.get();
+}
+
+const std::vector<std::uint8_t>& Texture::pixels() const {
+    if (!rasterised_.load(std::memory_order_acquire)) Rasterise();
+    return rgba_;
+}
+
+bool Texture::hasPixels() const { return rasterised_.load(std::memory_order_acquire) && !rgba_.empty(); }
+
+void Texture::Rasterise() const {
+    std::lock_guard<std::mutex> lock(rasterising_);
+    if (rasterised_.load(std::memory_order_relaxed)) return;
+    const auto bytes = ReadFileBytes(svgPath_);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px = SurfaceRgba(bytes ? RasteriseSvg(*bytes, askedWidth_, askedHeight_) : nullptr, w, h);
+    // Should a rounding disagree by a pixel, the texture keeps the size it was laid out with.
+    if (px.empty() || std::abs(w - width_) > 1 || std::abs(h - height_) > 1) {
+        // Drawn as nothing rather than not at all.
+        if (!warned_) Log::Warning("RENDER: SVG not readable: " + svgPath_);
+        warned_ = true;
+        w = h = 0;
+    }
+    if (w != width_ || h != height_) {
+        std::vector<std::uint8_t> fitted(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+        const std::size_t row = static_cast<std::size_t>(std::min(w, width_)) * 4;
+        for (int y = 0; y < std::min(h, height_); ++y)
+            std::memcpy(fitted.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4,
+                        px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4, row);
+        px = std::move(fitted);
+    }
+    rgba_ = std::move(px);
+    rasterised_.store(true, std::memory_order_release);
+}
+
+void Texture::Release() {
+    if (svgPath_.empty()) return;
+    if (sdl_ && sdlGeneration_ != 0 && sdlGeneration_ == Renderer::generation()) SDL_DestroyTexture(sdl_);
+    sdl_ = nullptr;
+    sdlGeneration_ = 0;
+    failedGeneration_ = 0;
+    std::lock_guard<std::mutex> lock(rasterising_);
+    rgba_.clear();
+    rgba_.shrink_to_fit();
+    rasterised_.store(false, std::memory_order_release);
 }
 
 SDL_Texture* Texture::sdl() const {
@@ -75,6 +150,7 @@ SDL_Texture* Texture::sdl() const {
     sdl_ = nullptr;
     sdlGeneration_ = 0;
     if (failedGeneration_ == live) return nullptr;
+    pixels();  // deferred art is rasterised now
     if (rgba_.empty()) {
         // Released after an upload to an earlier window renderer.
         Log::Warning("RENDER: texture pixels were released, nothing to upload");
@@ -99,15 +175,18 @@ SDL_Texture* Texture::sdl() const {
     sdlGeneration_ = live;
     if (!Renderer::keepsTexturePixels()) {
         coverage();  // the last chance to read the pixels
-        // The window holds its own copy; ours would double the memory of every picture.
+        // The window holds its own copy; ours would double the memory of every picture. Art
+        // that can rasterise itself again does so if another renderer ever needs it.
+        std::lock_guard<std::mutex> lock(rasterising_);
         rgba_.clear();
         rgba_.shrink_to_fit();
+        if (!svgPath_.empty()) rasterised_.store(false, std::memory_order_release);
     }
     return sdl_;
 }
 
 const Texture::Coverage& Texture::coverage() const {
-    if (coverage_.known || rgba_.empty()) return coverage_;
+    if (coverage_.known || pixels().empty()) return coverage_;
     Coverage c;
     c.known = true;
     c.minX = c.minY = c.minSum = c.minDiff = INFINITY;
@@ -167,19 +246,8 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
 }
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
-    if (!surface) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
-    if (!rgba) return nullptr;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
-    SDL_LockSurface(rgba);
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * row, src + static_cast<std::size_t>(y) * rgba->pitch, row);
-    SDL_UnlockSurface(rgba);
-    const int w = rgba->w, h = rgba->h;
-    SDL_FreeSurface(rgba);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels = SurfaceRgba(surface, w, h);
     return FromPixels(w, h, std::move(pixels));
 }
 
@@ -207,13 +275,7 @@ std::shared_ptr<Texture> Texture::LoadSvg(const std::string& path, float scale, 
         Log::Warning("RENDER: image not readable: " + path);
         return nullptr;
     }
-    auto rasterise = [&](int w, int h) -> SDL_Surface* {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        if (!rw) return nullptr;
-        SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
-        return s;
-    };
+    auto rasterise = [&](int w, int h) { return RasteriseSvg(*bytes, w, h); };
     Vec2 declared(0, 0);
     SDL_Surface* natural = nullptr;
     if (!DeclaredSvgSize(*bytes, declared)) {
@@ -227,11 +289,26 @@ std::shared_ptr<Texture> Texture::LoadSvg(const std::string& path, float scale, 
     }
     if (naturalSize) *naturalSize = declared;
     const bool unscaled = !(scale > 0) || std::fabs(scale - 1.0f) < 1e-6f;
+    const bool measured = natural != nullptr;
     if (natural && unscaled) return FromSurface(natural);
     if (natural) SDL_FreeSurface(natural);
     const float s = unscaled ? 1.0f : scale;
     const int w = std::max(1, static_cast<int>(std::lround(declared.x * s)));
     const int h = std::max(1, static_cast<int>(std::lround(declared.y * s)));
+    if (!measured) {
+        // The size is known without drawing: the pixels wait until something needs them. The
+        // rasteriser fits the picture into the asked size keeping its proportions, one scale for
+        // both sides, and rounds each side up; the same sums here give the size it will make.
+        const float fit = std::min(static_cast<float>(w) / declared.x, static_cast<float>(h) / declared.y);
+        std::shared_ptr<Texture> t(new Texture());
+        t->width_ = std::max(1, static_cast<int>(std::ceil(declared.x * fit)));
+        t->height_ = std::max(1, static_cast<int>(std::ceil(declared.y * fit)));
+        t->askedWidth_ = w;
+        t->askedHeight_ = h;
+        t->svgPath_ = path;
+        t->rasterised_.store(false, std::memory_order_relaxed);
+        return t;
+    }
     SDL_Surface* sized = rasterise(w, h);
     if (!sized) {
         Log::Warning("RENDER: SVG not readable: " + path);

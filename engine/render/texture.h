@@ -7,8 +7,14 @@
 // be shut down and another one started (tests switch between them), and each texture uploads
 // itself again the first time the new renderer draws it. A game with one window for its whole
 // run lets them go once uploaded (Renderer::SetKeepTexturePixels).
+//
+// SVG art is rasterised when its pixels are first needed (drawn, read), not when it is loaded:
+// a character's dozens of hats and dresses cost nothing until one is worn. Such a texture can
+// always make its pixels again from its file, so it can also give them up (Release).
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,13 +50,14 @@ public:
     static std::shared_ptr<Texture> LoadPng(const std::string& path);
     // PNG bytes only; nothing when they are not a readable PNG.
     static std::shared_ptr<Texture> DecodePng(const std::vector<std::uint8_t>& bytes);
-    // An SVG file rasterised at `scale` times its own size. `naturalSize`, when given, receives
-    // the size the file declares (its width and height at scale 1).
+    // An SVG file at `scale` times its own size. `naturalSize`, when given, receives the size
+    // the file declares (its width and height at scale 1). When the file declares it in pixels
+    // (all of our art), the file is rasterised only when its pixels are first needed; a file
+    // that then fails to rasterise draws as transparent pixels (logged once).
     static std::shared_ptr<Texture> LoadSvg(const std::string& path, float scale, Vec2* naturalSize = nullptr);
     // A 1x1 white texture for flat colour.
     static const std::shared_ptr<Texture>& White();
 
-    const std::vector<std::uint8_t>& pixels() const { return rgba_; }
     // Where the kept pixels are not fully transparent (raster.h), measured on first use, for
     // the offscreen renderer; null without pixels. Called only from the thread that draws.
     const raster::AlphaExtents* alphaExtents() const;
@@ -65,15 +72,30 @@ public:
         float minX = 0, maxX = 0, minY = 0, maxY = 0, minSum = 0, maxSum = 0, minDiff = 0, maxDiff = 0;
     };
     const Coverage& coverage() const;
+    // Rasterises deferred art first (safe from several drawing threads at once).
+    const std::vector<std::uint8_t>& pixels() const;
+    // Whether the pixels are in memory now (deferred art not yet rasterised, or released, is not).
+    bool hasPixels() const;
+    // Art that can make its pixels again lets go of them and of its window texture; the next
+    // draw rasterises it afresh. Other textures keep everything. Main thread only.
+    void Release();
+    bool releasable() const { return !svgPath_.empty(); }
     // Unique in the process, never reused: tells the renderer a texture is the same one even
     // when a new texture takes a freed one's address.
     std::uint64_t serial() const { return serial_; }
 
 private:
     Texture();
+    void Rasterise() const;
     std::uint64_t serial_ = 0;
     int width_ = 0, height_ = 0;
     mutable std::vector<std::uint8_t> rgba_;  // released after an upload unless kept (Renderer)
+    // Deferred SVG art: its file, rasterised at width_ x height_ when the pixels are needed.
+    std::string svgPath_;
+    int askedWidth_ = 0, askedHeight_ = 0;  // the size asked of the rasteriser
+    mutable std::atomic<bool> rasterised_{true};
+    mutable std::mutex rasterising_;
+    mutable bool warned_ = false;
     mutable SDL_Texture* sdl_ = nullptr;
     // Which renderer sdl_ was made on (Renderer::generation()); 0 for none.
     mutable std::uint64_t sdlGeneration_ = 0;

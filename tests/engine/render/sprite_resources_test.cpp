@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -145,28 +148,107 @@ TEST_F(SpriteAssetTest, MissingOrMalformedEntriesGiveNothingAndSayWhy) {
     EXPECT_TRUE(h.logLines().empty());
 }
 
-// Every sprite the game ships loads and has a size.
+TEST_F(SpriteAssetTest, ArtIsRasterisedWhenFirstNeededAndAgainAfterBeingReleased) {
+    Screen::SetSize(540, 960);
+    const auto sprite = Resources::Load<Sprite>("art/test/bar");
+    ASSERT_TRUE(sprite);
+    const auto& tex = sprite->texture;
+    EXPECT_FALSE(tex->hasPixels());  // loading only learnt its size
+    EXPECT_EQ(tex->pixels().size(), 48u * 24u * 4u);
+    EXPECT_EQ(tex->pixels()[0], 255);
+    ASSERT_TRUE(tex->releasable());
+    tex->Release();
+    EXPECT_FALSE(tex->hasPixels());
+    // A file that went away meanwhile draws as nothing, at the size laid out, and says so.
+    fs::remove(root + "/art/test/bar.svg");
+    EXPECT_EQ(tex->pixels().size(), 48u * 24u * 4u);
+    EXPECT_EQ(tex->pixels()[3], 0);
+    EXPECT_TRUE(h.LoggedContaining("SVG not readable"));
+    // Pixels made in memory cannot be made again, so they are kept.
+    const auto solid = Texture::FromPixels(1, 1, {1, 2, 3, 4});
+    solid->Release();
+    EXPECT_EQ(solid->pixels()[0], 1);
+}
+
+// A window that lets pictures go once uploaded still draws them on a window renderer made
+// afterwards: the art is rasterised again from its file.
+TEST_F(SpriteAssetTest, ArtUploadedToAnEarlierWindowDrawsOnTheNextOne) {
+    Renderer::SetKeepTexturePixels(false);
+    struct Restore {
+        ~Restore() { Renderer::SetKeepTexturePixels(true); }
+    } restore;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Host host;
+        std::string error;
+        if (!OpenWindowScene(h, host, error)) GTEST_SKIP() << "no video driver: " << error;
+        SpriteRenderer* bar = nullptr;
+        h.Build([&] {
+            bar = World::Get().Create("bar")->AddComponent<SpriteRenderer>();
+            bar->sprite = Resources::Load<Sprite>("art/test/bar");
+            bar->sortingOrder = 5;
+        });
+        std::optional<RgbImage> image;
+        const auto hook = World::Get().AddHook(World::Phase::Render, [&] {
+            image = Renderer::ReadPixels(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        });
+        h.Step();
+        World::Get().RemoveHook(hook);
+        ASSERT_TRUE(image);
+        // The bar's pivot is a quarter along its bottom edge, at the middle of the screen.
+        EXPECT_TRUE(RgbAt(*image, image->width / 2 + 4, image->height / 2 - 4).Near(Rgb{255, 128, 0}, 2));
+        EXPECT_FALSE(bar->sprite->texture->hasPixels());  // the window holds the only copy
+        EXPECT_FALSE(h.LoggedContaining("released"));
+        Renderer::Shutdown();
+        World::Get().Reset();
+    }
+}
+
+// Every sprite the game ships loads and has a size, and its picture, rasterised when first
+// drawn, comes out at exactly the size the scene was laid out with (the size an immediate
+// rasterisation makes).
 TEST(ShippedArt, EverySpriteInTheAssetFolderLoads) {
     SceneHarness h;
     const fs::path art = fs::path(Resources::AssetRoot()) / "art";
     if (!fs::exists(art)) GTEST_SKIP() << "no art in " << art;
-    int loaded = 0;
-    for (const auto& e : fs::recursive_directory_iterator(art)) {
-        if (e.path().filename() != "sprites.json") continue;
-        const auto text = ReadFileText(e.path().string());
-        ASSERT_TRUE(text);
-        const auto doc = nlohmann::json::parse(*text, nullptr, false);
-        ASSERT_TRUE(doc.is_object()) << e.path();
-        const std::string folder = fs::relative(e.path().parent_path(), Resources::AssetRoot()).generic_string();
-        for (const auto& [name, value] : doc.items()) {
-            const auto sprite = Resources::Load<Sprite>(folder + "/" + name);
-            ASSERT_TRUE(sprite) << folder << "/" << name;
-            EXPECT_GT(sprite->size().x, 0);
-            EXPECT_GT(sprite->size().y, 0);
-            ++loaded;
+    for (const int height : {960, 1280}) {
+        SCOPED_TRACE(height);
+        Screen::SetSize(height * 9 / 16, height);
+        Resources::UnloadAll();
+        int loaded = 0;
+        for (const auto& e : fs::recursive_directory_iterator(art)) {
+            if (e.path().filename() != "sprites.json") continue;
+            const auto text = ReadFileText(e.path().string());
+            ASSERT_TRUE(text);
+            const auto doc = nlohmann::json::parse(*text, nullptr, false);
+            ASSERT_TRUE(doc.is_object()) << e.path();
+            const std::string folder = fs::relative(e.path().parent_path(), Resources::AssetRoot()).generic_string();
+            for (const auto& [name, value] : doc.items()) {
+                const auto sprite = Resources::Load<Sprite>(folder + "/" + name);
+                ASSERT_TRUE(sprite) << folder << "/" << name;
+                EXPECT_GT(sprite->size().x, 0);
+                EXPECT_GT(sprite->size().y, 0);
+                ++loaded;
+                const std::string file = e.path().parent_path().string() + "/" + value["file"].get<std::string>();
+                if (!file.ends_with(".svg")) continue;
+                Vec2 declared;
+                const auto tex = Texture::LoadSvg(file, Renderer::artScale(), &declared);
+                ASSERT_TRUE(tex);
+                SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+                ASSERT_TRUE(in) << file;
+                SDL_Surface* now = IMG_LoadSizedSVG_RW(in, static_cast<int>(std::lround(declared.x * Renderer::artScale())),
+                                                       static_cast<int>(std::lround(declared.y * Renderer::artScale())));
+                SDL_RWclose(in);
+                ASSERT_TRUE(now) << file;
+                EXPECT_EQ(tex->width(), now->w) << file;
+                EXPECT_EQ(tex->height(), now->h) << file;
+                SDL_FreeSurface(now);
+                EXPECT_EQ(tex->pixels().size(), static_cast<std::size_t>(tex->width()) * tex->height() * 4);
+            }
         }
+        EXPECT_GT(loaded, 0);
+        EXPECT_FALSE(h.LoggedContaining("not readable"));
     }
-    EXPECT_GT(loaded, 0);
 }
 
 }  // namespace
