@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <chrono>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -57,6 +60,13 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Drawing in a window through Mesa's software OpenGL takes and frees buffers of a megabyte
+    // or so in every frame drawn; kept in the heap they are reused, while fresh pages from the
+    // system cost a page fault each, about half of the idle game's own thread.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#endif
     tresselle::app::Options opt;
     if (auto code = tresselle::app::ParseOptions(argc, argv, opt)) return *code;
 
@@ -183,8 +193,10 @@ int main(int argc, char** argv) {
         World::Get().Frame(dt);
         // No renderer path runs faster than the display; a frame that changed nothing leaves
         // the loop asleep until the next one is due or a touch arrives, and while nothing but
-        // slow idle motion goes on, the next one is due at the calm rate.
-        host.WaitForNextFrame(Renderer::stats().presented != presented, Renderer::calm());
+        // slow idle motion goes on, the next one is due at the calm rate. A finger on the screen
+        // keeps the full rate: whatever it drags or paints follows it in every frame.
+        host.WaitForNextFrame(Renderer::stats().presented != presented,
+                              Renderer::calm() && !Input::GetMouseButton(0));
         if (frameStats && Clock::now() >= statsDue) {
             const Renderer::FrameStats& st = Renderer::stats();
             std::fprintf(frameStats, "%.3f %llu %llu %llu %llu\n",
