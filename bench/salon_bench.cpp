@@ -9,9 +9,11 @@
 #include <set>
 #include <string>
 
+#include "alloc_count.h"
 #include "cpu_time.h"
 #include "engine/core/world.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "game/content/character_content.h"
 #include "game/content/character_description.h"
@@ -95,6 +97,20 @@ void Tools(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SalonFrameWhileDragging)->Apply(Tools)->Unit(benchmark::kMicrosecond);
 
 
+// The game's managers with character 0 loaded, as the game starts; false (and the benchmark
+// skipped) when the character cannot be loaded.
+bool StartWithCharacter(benchmark::State& state, engine::testing::SceneHarness& h) {
+    engine::Log::SetEnabled(false);
+    Config().debugLog = false;
+    RegisterGameScenes();
+    h.Build([] { CreatePersistentManagers(); });
+    if (!GameManager::instance || !GameManager::instance->LoadCharacterRecord(0)) {
+        state.SkipWithError("no character");
+        return false;
+    }
+    return true;
+}
+
 // A whole salon frame drawn offscreen at 540 x 960, as every replay and screen test draws it,
 // idle and while the comb is dragged. "cpu_ms_per_frame" counts the CPU of every thread of the
 // process (the rasteriser shares a frame out over several), "ms_per_frame" the wall time.
@@ -106,14 +122,7 @@ void BM_SalonFrameDrawn(benchmark::State& state) {
         state.SkipWithError("no offscreen renderer");
         return;
     }
-    engine::Log::SetEnabled(false);
-    Config().debugLog = false;
-    RegisterGameScenes();
-    h.Build([] { CreatePersistentManagers(); });
-    if (!GameManager::instance || !GameManager::instance->LoadCharacterRecord(0)) {
-        state.SkipWithError("no character");
-        return;
-    }
+    if (!StartWithCharacter(state, h)) return;
     h.LoadScene(kGameplayScene);
     h.Advance(2.5);  // the walk-in
     if (dragging) {
@@ -154,14 +163,7 @@ void BM_SalonScreenBusy(benchmark::State& state) {
             return;
         }
     }
-    engine::Log::SetEnabled(false);
-    Config().debugLog = false;
-    RegisterGameScenes();
-    h.Build([] { CreatePersistentManagers(); });
-    if (!GameManager::instance || !GameManager::instance->LoadCharacterRecord(0)) {
-        state.SkipWithError("no character");
-        return;
-    }
+    if (!StartWithCharacter(state, h)) return;
     h.LoadScene(kGameplayScene);
     h.Advance(2.5);
     UiGameplay* ui = engine::World::Get().FindObjectOfType<UiGameplay>();
@@ -191,5 +193,44 @@ void BM_SalonScreenBusy(benchmark::State& state) {
     state.SetLabel(drawn ? "drawn" : "logic");
 }
 BENCHMARK(BM_SalonScreenBusy)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The game thread's own cost of a frame in which nothing is touched, on the start screen (arg 1)
+// and in the salon (arg 2): logic, layout and gathering what to draw, with the offscreen renderer
+// deciding, as a window does (half a pixel of motion), whether the picture is the one already
+// shown. The CPU column is this thread, with its share of the frames that were redrawn
+// ("drawn_per_frame"); "steady_us" is this thread's CPU in the frames that were not redrawn, the
+// game's own cost; "allocs_per_frame" counts heap allocations of every thread.
+void BM_SteadyFrame(benchmark::State& state) {
+    const int scene = static_cast<int>(state.range(0));
+    engine::testing::SceneHarness h;
+    engine::testing::OffscreenRenderer renderer;
+    if (!renderer.ok()) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    if (!StartWithCharacter(state, h)) return;
+    engine::Renderer::SetMotionThreshold(0.5f);
+    h.LoadScene(scene);
+    h.Advance(4.0);  // the walk-in and any opening animation
+    const auto drawn0 = engine::Renderer::stats().drawn;
+    const auto allocs0 = engine::bench::allocations.load();
+    double steadySeconds = 0;
+    int steadyFrames = 0;
+    for (auto _ : state) {
+        const auto drawnBefore = engine::Renderer::stats().drawn;
+        const double cpu = engine::bench::ThreadCpuSeconds();
+        h.Step();
+        if (engine::Renderer::stats().drawn == drawnBefore) {
+            steadySeconds += engine::bench::ThreadCpuSeconds() - cpu;
+            ++steadyFrames;
+        }
+    }
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["steady_us"] = steadySeconds * 1e6 / std::max(1, steadyFrames);
+    state.counters["allocs_per_frame"] = static_cast<double>(engine::bench::allocations.load() - allocs0) / frames;
+    state.counters["drawn_per_frame"] = static_cast<double>(engine::Renderer::stats().drawn - drawn0) / frames;
+    state.SetLabel(scene == kGameplayScene ? "salon" : "start screen");
+}
+BENCHMARK(BM_SteadyFrame)->Arg(kMenuScene)->Arg(kGameplayScene)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

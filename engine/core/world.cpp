@@ -268,9 +268,12 @@ void World::RemoveHook(HookId id) {
 }
 
 void World::RunHooks(Phase phase) {
-    const auto snapshot = hooks_;
-    for (const Hook& h : snapshot)
-        if (h.phase == phase) h.fn();
+    // A snapshot, so a hook may add or remove hooks; its storage is kept between frames (no hook
+    // runs the frame, so one snapshot is never in use twice).
+    hookSnapshot_.clear();
+    for (const Hook& h : hooks_)
+        if (h.phase == phase) hookSnapshot_.push_back(h);
+    for (const Hook& h : hookSnapshot_) h.fn();
 }
 
 void World::BroadcastApplicationPause(bool paused) {

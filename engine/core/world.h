@@ -132,6 +132,7 @@ private:
         std::function<void()> fn;
     };
     std::vector<Hook> hooks_;
+    std::vector<Hook> hookSnapshot_;
     HookId nextHook_ = 0;
     bool compactNeeded_ = false;
 };

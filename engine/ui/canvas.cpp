@@ -114,10 +114,11 @@ void Canvas::PlaceRootTransform() {
 }
 
 void Canvas::LayoutPass(SceneObject& object) {
-    if (!object.activeInHierarchy()) return;
-    // Children first: a group that fits its content needs its children's final sizes.
+    // Children first: a group that fits its content needs its children's final sizes. The walk
+    // only enters active children, so below the canvas activeSelf is the whole test.
     const auto& children = object.transform().children();
-    for (size_t i = 0; i < children.size(); ++i) LayoutPass(children[i]->gameObject());
+    for (size_t i = 0; i < children.size(); ++i)
+        if (SceneObject& child = children[i]->gameObject(); child.activeSelf()) LayoutPass(child);
     object.ForEachComponent<LayoutGroup>([](LayoutGroup* g) {
         if (g->enabled()) g->Arrange();
     });
@@ -127,6 +128,7 @@ void Canvas::Rebuild() {
     ++generation;
     entries_.clear();
     if (!isActiveAndEnabled()) return;
+    RectTransform::CacheScope rects;
     if (isRootCanvas()) {
         PlaceRootTransform();
         LayoutPass(gameObject());
@@ -135,7 +137,7 @@ void Canvas::Rebuild() {
 }
 
 void Canvas::Collect(SceneObject& object, WalkState s, bool isSelf) {
-    if (!object.activeInHierarchy()) return;
+    // Rebuild starts on an active canvas and the walk enters active children only.
     RectTransform* rt = object.GetComponent<RectTransform>();
     if (isSelf) {
         if (!isRootCanvas() && rt) {
@@ -187,10 +189,12 @@ void Canvas::Collect(SceneObject& object, WalkState s, bool isSelf) {
     }
     // Index walk: layout never reparents, but a child list may be appended to by a handler.
     const auto& children = object.transform().children();
-    for (size_t i = 0; i < children.size(); ++i) Collect(children[i]->gameObject(), s, false);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (SceneObject& child = children[i]->gameObject(); child.activeSelf()) Collect(child, s, false);
 }
 
 void Canvas::Submit(DrawList& list) {
+    RectTransform::CacheScope rects;  // the meshes below read the rectangles Rebuild worked out
     Rebuild();
     if (entries_.empty()) return;
     int band = 0;
@@ -198,7 +202,9 @@ void Canvas::Submit(DrawList& list) {
         if (c == this) break;
         if (c->sortingOrder == sortingOrder) ++band;
     }
-    const float h = ScreenSize().y;
+    const Vec2 screen = ScreenSize();
+    const float h = screen.y;
+    const float scale = scaleFactor();
     // Kept between frames so that a steady frame reuses its storage (drawing is main-thread only).
     static UiMesh mesh;
     int order = band * kOrdersPerCanvas;
@@ -221,7 +227,7 @@ void Canvas::Submit(DrawList& list) {
         bool visible = false;
         for (const DrawVertex& v : mesh.vertices) {
             const Vec4 p = e.drawMatrix * Vec4(v.position, 0, 1);
-            const Vec2 px = CanvasToScreen({p.x, p.y});
+            const Vec2 px = Vec2(p.x, p.y) * scale + screen * 0.5f;  // CanvasToScreen
             DrawVertex out{{px.x, h - px.y}, v.uv, v.color * mul};
             visible = visible || out.color.w > 0;
             item.vertices.push_back(out);

@@ -121,7 +121,10 @@ void Release(Vec2 pos) {
 
 void EventSystem::Process() {
     State& s = S();
-    for (Canvas* c : std::vector<Canvas*>(Canvas::All())) c->Rebuild();
+    // Walks a copy of the list (its storage kept between frames).
+    static std::vector<Canvas*> canvases;
+    canvases.assign(Canvas::All().begin(), Canvas::All().end());
+    for (Canvas* c : canvases) c->Rebuild();
     const Vec2 pos = Input::mousePosition();
     if (Input::GetMouseButtonDown(0)) {
         Press(pos);
@@ -151,6 +154,7 @@ namespace {
 // Canvases from the top down, graphics from the last drawn up; stops at the first hit unless
 // every hit is wanted.
 void Search(Vec2 screen, bool all, std::vector<RaycastHit>& out) {
+    RectTransform::CacheScope rects;  // hit tests read the rectangles, and change none
     const float topY = static_cast<float>(Screen::height()) - screen.y;
     for (Canvas* canvas : Canvas::TopmostFirst()) {
         const Vec2 cp = canvas->ScreenToCanvas(screen);

@@ -9,13 +9,13 @@
 
 namespace engine {
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::LayoutChildren() const {
+    children_.clear();
     for (Transform* t : transform().children()) {
         if (!t->gameObject().activeSelf()) continue;
-        if (auto* rt = t->gameObject().GetComponent<RectTransform>()) out.push_back(rt);
+        if (auto* rt = t->gameObject().GetComponent<RectTransform>()) children_.push_back(rt);
     }
-    return out;
+    return children_;
 }
 
 void LayoutGroup::PlaceChild(RectTransform& child, float x, float y, Vec2 size) {
@@ -36,9 +36,10 @@ Vec2 LayoutGroup::AlignmentFactor() const {
 void LinearLayoutGroup::Arrange() {
     RectTransform* rt = GetComponent<RectTransform>();
     if (!rt) return;
-    const std::vector<RectTransform*> children = LayoutChildren();
+    const std::vector<RectTransform*>& children = LayoutChildren();
     const int main = horizontal_ ? 0 : 1, cross = 1 - main;
-    std::vector<Vec2> sizes;
+    std::vector<Vec2>& sizes = sizes_;
+    sizes.clear();
     float total = 0;
     for (RectTransform* c : children) {
         sizes.push_back(c->rect().size());
@@ -95,7 +96,7 @@ glm::ivec2 GridLayoutGroup::GridSize(int n) const {
 void GridLayoutGroup::Arrange() {
     RectTransform* rt = GetComponent<RectTransform>();
     if (!rt) return;
-    const std::vector<RectTransform*> children = LayoutChildren();
+    const std::vector<RectTransform*>& children = LayoutChildren();
     const int n = static_cast<int>(children.size());
     glm::ivec2 grid = GridSize(n);
     // The axis along which the grid grows is the one a fitted group resizes.

@@ -29,12 +29,16 @@ public:
     virtual void Arrange() = 0;
 
 protected:
-    // The children that take part, in sibling order.
-    std::vector<RectTransform*> LayoutChildren() const;
+    // The children that take part, in sibling order (a list this group keeps between passes).
+    const std::vector<RectTransform*>& LayoutChildren() const;
     // Puts a child's top-left corner at (x, y) measured right and down from the group's
     // top-left corner, with the given size.
     static void PlaceChild(RectTransform& child, float x, float y, Vec2 size);
     Vec2 AlignmentFactor() const;
+
+    // Storage reused by every pass, so a settled layout allocates nothing.
+    mutable std::vector<RectTransform*> children_;
+    std::vector<Vec2> sizes_;
 };
 
 // A row (horizontal) or a column (vertical).

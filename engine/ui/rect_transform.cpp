@@ -8,6 +8,17 @@
 #include "engine/ui/canvas.h"
 
 namespace engine {
+namespace {
+// Bumped when a scope opens and whenever a rectangle setter runs: a remembered rectangle is good
+// only for the value it was worked out under.
+std::uint64_t rectEpoch = 1;
+int openScopes = 0;
+}  // namespace
+
+RectTransform::CacheScope::CacheScope() {
+    if (openScopes++ == 0) ++rectEpoch;
+}
+RectTransform::CacheScope::~CacheScope() { --openScopes; }
 
 Mat4 LocalMatrix(const Transform& t) {
     Mat4 m = glm::mat4_cast(t.localRotation());
@@ -33,6 +44,7 @@ UiRect RectTransform::parentRect() const {
 }
 
 UiRect RectTransform::rect() const {
+    if (openScopes > 0 && cachedFor_ == rectEpoch) return cachedRect_;
     Vec2 size;
     const Canvas* c = GetComponent<Canvas>();
     if (c && c->isRootCanvas()) {
@@ -40,7 +52,12 @@ UiRect RectTransform::rect() const {
     } else {
         size = parentRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
     }
-    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    const UiRect r{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    if (openScopes > 0) {
+        cachedRect_ = r;
+        cachedFor_ = rectEpoch;
+    }
+    return r;
 }
 
 Vec2 RectTransform::AnchorReference(const UiRect& parent) const {
@@ -75,6 +92,7 @@ Vec2 RectTransform::anchoredPosition() {
 namespace {
 // Children are laid out in this rectangle, so they move with it at once rather than a frame late.
 void ApplySubtree(RectTransform& rt) {
+    ++rectEpoch;  // every caller has just changed this rectangle
     rt.Apply();
     for (Transform* child : rt.transform().children())
         if (auto* c = child->gameObject().GetComponent<RectTransform>()) ApplySubtree(*c);
@@ -169,10 +187,24 @@ Canvas* RectTransform::rootCanvas() const {
 Mat4 RectTransform::LocalToCanvasMatrix() const {
     const Canvas* root = rootCanvas();
     const Transform* stop = root ? &root->transform() : nullptr;
-    std::vector<const Transform*> chain;
-    for (const Transform* t = &transform(); t && t != stop; t = t->parent()) chain.push_back(t);
+    // Multiplied from the canvas down; the chain lives on the stack unless the tree is unusually
+    // deep (a steady frame allocates nothing).
+    constexpr std::size_t kOnStack = 32;
+    const Transform* onStack[kOnStack];
+    std::vector<const Transform*> deep;
+    std::size_t n = 0;
+    for (const Transform* t = &transform(); t && t != stop; t = t->parent()) {
+        if (n < kOnStack) {
+            onStack[n] = t;
+        } else {
+            if (deep.empty()) deep.assign(onStack, onStack + kOnStack);
+            deep.push_back(t);
+        }
+        ++n;
+    }
+    const Transform* const* chain = deep.empty() ? onStack : deep.data();
     Mat4 m(1.0f);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) m = m * LocalMatrix(**it);
+    for (std::size_t i = n; i-- > 0;) m = m * LocalMatrix(*chain[i]);
     return m;
 }
 

@@ -9,6 +9,7 @@
 // is: this component writes the pivot position into the local position, and when something else
 // moves the Transform (a tween, SetPosition) it reads the change back as a new anchoredPosition.
 #include <array>
+#include <cstdint>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -82,6 +83,17 @@ public:
     // Canvases call this every layout pass; setters call it at once.
     void Apply();
 
+    // While one is open, each rectangle is worked out once and remembered until a rectangle
+    // setter runs. Canvases open one for their layout pass, for drawing and for hit tests,
+    // where nothing runs that reparents, adds components or changes a canvas or the screen.
+    class CacheScope {
+    public:
+        CacheScope();
+        ~CacheScope();
+        CacheScope(const CacheScope&) = delete;
+        CacheScope& operator=(const CacheScope&) = delete;
+    };
+
 protected:
     void Awake() override;
     void OnEnable() override;
@@ -100,6 +112,8 @@ private:
     Vec2 writtenLocal_{0, 0};
     Vec2 writtenReference_{0, 0};
     bool written_ = false;
+    mutable UiRect cachedRect_;
+    mutable std::uint64_t cachedFor_ = 0;
     // The canvas root drives its own rectangle (the scaled screen).
     bool drivenByCanvas_ = false;
     Vec2 drivenSize_{0, 0};
