@@ -229,6 +229,7 @@ void BM_SteadyFrame(benchmark::State& state) {
     state.counters["steady_us"] = steadySeconds * 1e6 / std::max(1, steadyFrames);
     state.counters["allocs_per_frame"] = static_cast<double>(engine::bench::allocations.load() - allocs0) / frames;
     state.counters["drawn_per_frame"] = static_cast<double>(engine::Renderer::stats().drawn - drawn0) / frames;
+    state.counters["items"] = static_cast<double>(engine::Renderer::lastDrawList().items().size());
     state.SetLabel(scene == kGameplayScene ? "salon" : "start screen");
 }
 BENCHMARK(BM_SteadyFrame)->Arg(kMenuScene)->Arg(kGameplayScene)->Unit(benchmark::kMicrosecond);

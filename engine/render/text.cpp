@@ -77,9 +77,10 @@ SDL_Color ToSdl(const Color& c) {
     return SDL_Color{ch(c.x), ch(c.y), ch(c.z), ch(c.w)};
 }
 
-std::string KeyOf(const std::string& text, int size, SDL_Color c, bool bold, TextAlign align, int wrap) {
-    std::string key;
-    key.reserve(text.size() + 24);
+// Written into the caller's buffer: labels look their text up every frame, and a buffer that
+// keeps its storage makes a hit allocate nothing.
+void KeyOf(std::string& key, const std::string& text, int size, SDL_Color c, bool bold, TextAlign align, int wrap) {
+    key.clear();
     key += std::to_string(size);
     key += bold ? 'b' : 'r';
     key += static_cast<char>('0' + static_cast<int>(align));
@@ -90,7 +91,6 @@ std::string KeyOf(const std::string& text, int size, SDL_Color c, bool bold, Tex
     key += static_cast<char>(c.b);
     key += static_cast<char>(c.a);
     key += text;
-    return key;
 }
 
 std::shared_ptr<const RenderedText> Draw(const std::string& text, int size, SDL_Color color, bool bold,
@@ -130,7 +130,8 @@ std::shared_ptr<const RenderedText> Text::Render(const std::string& utf8, const 
     const int size = ClampSize(style.pixelSize);
     const SDL_Color color = ToSdl(style.color);
     const int wrap = std::max(0, style.wrapWidth);
-    const std::string key = KeyOf(utf8, size, color, style.bold, style.align, wrap);
+    thread_local std::string key;
+    KeyOf(key, utf8, size, color, style.bold, style.align, wrap);
     if (auto it = s.index.find(key); it != s.index.end()) {
         s.lru.splice(s.lru.begin(), s.lru, it->second);
         return it->second->value;
