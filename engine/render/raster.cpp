@@ -180,11 +180,12 @@ void CutTransparentEnds(const TextureView& tex, const Steps& st, int taps, std::
 }
 
 // One run of covered pixels px0..px1 (inclusive) on row py. The kind of source and tint are
-// template arguments, so the per-pixel loop carries no branches for them.
+// template arguments, so the per-pixel loop carries no branches for them. Only pixels x0..x1 of
+// the run are written; each comes out as it would drawing the whole run.
 template <Source S, Tint T>
-void Span(std::uint32_t* row, int px0, int px1, int py, const Shading& sh) {
+void Span(std::uint32_t* row, int px0, int px1, int py, const Shading& sh, int x0, int x1) {
     const int n = px1 - px0 + 1;
-    std::int64_t first = 0, last = n - 1;
+    std::int64_t first = x0 - px0, last = x1 - px0;
     [[maybe_unused]] std::int64_t fu = 0, fv = 0, dfu = 0, dfv = 0;
     [[maybe_unused]] std::int64_t lastX = 0, lastY = 0, texWidth = 0;
     [[maybe_unused]] const std::uint8_t* texels = nullptr;
@@ -268,10 +269,10 @@ void Span(std::uint32_t* row, int px0, int px1, int py, const Shading& sh) {
 // clamp texel by texel. Samples of four opaque texels (under an opaque tint) replace the frame's
 // pixel, which is what the blend gives for alpha 255.
 template <Tint T>
-void BilinearSpanSse2(std::uint32_t* row, int px0, int px1, int py, const Shading& sh) {
+void BilinearSpanSse2(std::uint32_t* row, int px0, int px1, int py, const Shading& sh, int x0, int x1) {
     static_assert(T != Tint::Varying);
     const Steps st = TextureSteps(sh, px0, py, px1 - px0 + 1);
-    std::int64_t first = 0, last = px1 - px0;
+    std::int64_t first = x0 - px0, last = x1 - px0;
     CutTransparentEnds(*sh.tex, st, 2, first, last);
     if (first > last) return;
     std::int64_t fu = st.u + first * st.du, fv = st.v + first * st.dv;
@@ -380,7 +381,7 @@ void BilinearSpanSse2(std::uint32_t* row, int px0, int px1, int py, const Shadin
 // Whether the vector spans are used where the processor has them (tests compare both).
 std::atomic<bool> g_vector{true};
 
-using SpanFn = void (*)(std::uint32_t*, int, int, int, const Shading&);
+using SpanFn = void (*)(std::uint32_t*, int, int, int, const Shading&, int, int);
 
 template <Source S>
 SpanFn PickTint(Tint t) {
@@ -429,6 +430,7 @@ struct Edge {
 struct Bounds {
     int x0, y0, x1, y1;  // inclusive pixel range allowed
     Rows rows;
+    int px0, py0, px1, py1;  // inclusive: the part of it drawn (rows.part)
 };
 
 // Narrows [lo, hi] on one row to the pixels the edge keeps. The guess from floating point is
@@ -474,8 +476,9 @@ void Cover(const Target& target, const Bounds& area, std::array<std::int64_t, 6>
     const std::int64_t minY = std::min({p[1], p[3], p[5]}), maxY = std::max({p[1], p[3], p[5]});
     const std::int64_t bx0 = std::max<std::int64_t>(area.x0, -FloorDiv(-(minX - kSub / 2), kSub));
     const std::int64_t bx1 = std::min<std::int64_t>(area.x1, FloorDiv(maxX - kSub / 2, kSub));
-    const std::int64_t by0 = std::max<std::int64_t>(area.y0, -FloorDiv(-(minY - kSub / 2), kSub));
-    const std::int64_t by1 = std::min<std::int64_t>(area.y1, FloorDiv(maxY - kSub / 2, kSub));
+    // Rows outside the part drawn are passed over; a row's pixels do not depend on the others.
+    const std::int64_t by0 = std::max<std::int64_t>({area.y0, area.py0, -FloorDiv(-(minY - kSub / 2), kSub)});
+    const std::int64_t by1 = std::min<std::int64_t>({area.y1, area.py1, FloorDiv(maxY - kSub / 2, kSub)});
     if (by0 > by1) return;
     // This worker's rows: stripes s * height .. (s + 1) * height - 1 for s = index, index + count, ...
     const std::int64_t stripe = area.rows.height, period = stripe * area.rows.count;
@@ -490,8 +493,10 @@ void Cover(const Target& target, const Bounds& area, std::array<std::int64_t, 6>
                 CutRow(e, py, lo, hi);
             }
             if (lo > hi) continue;
+            const std::int64_t x0 = std::max<std::int64_t>(lo, area.px0), x1 = std::min<std::int64_t>(hi, area.px1);
+            if (x0 > x1) continue;
             span(target.pixels + static_cast<std::ptrdiff_t>(py) * target.pitch, static_cast<int>(lo),
-                 static_cast<int>(hi), static_cast<int>(py), sh);
+                 static_cast<int>(hi), static_cast<int>(py), sh, static_cast<int>(x0), static_cast<int>(x1));
         }
     }
 }
@@ -626,14 +631,42 @@ void DrawTriangles(const Target& target, const PixelRect& clip, const TextureVie
                    const Mesh& mesh, const Rows& rows) {
     if (!target.pixels || !mesh.vertices || !mesh.indices) return;
     if (rows.height < 1 || rows.count < 1 || rows.index < 0 || rows.index >= rows.count) return;
-    const Bounds area{std::max(0, clip.x0), std::max(0, clip.y0), std::min(target.width, clip.x1) - 1,
-                      std::min(target.height, clip.y1) - 1, rows};
+    const Bounds area{std::max(0, clip.x0),
+                      std::max(0, clip.y0),
+                      std::min(target.width, clip.x1) - 1,
+                      std::min(target.height, clip.y1) - 1,
+                      rows,
+                      rows.part.x0,
+                      rows.part.y0,
+                      rows.part.x1 - 1,
+                      rows.part.y1 - 1};
     if (area.x0 > area.x1 || area.y0 > area.y1) return;
+    if (std::max(area.x0, area.px0) > std::min(area.x1, area.px1) || std::max(area.y0, area.py0) > std::min(area.y1, area.py1))
+        return;
+    // A triangle is passed over before its setup when it lies wholly outside the part drawn or
+    // between this worker's stripes (a pixel to spare for the snapped positions).
+    const float partX0 = static_cast<float>(std::max(area.x0, area.px0)) - 1.0f;
+    const float partX1 = static_cast<float>(std::min(area.x1, area.px1)) + 2.0f;
+    const int period = rows.height * rows.count;
     for (int i = 0; i + 2 < mesh.indexCount; i += 3) {
         const int a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
         if (a < 0 || b < 0 || c < 0 || a >= mesh.vertexCount || b >= mesh.vertexCount || c >= mesh.vertexCount)
             continue;
-        DrawTriangle(target, area, texture, filter, mesh.vertices[a], mesh.vertices[b], mesh.vertices[c]);
+        const Vertex &va = mesh.vertices[a], &vb = mesh.vertices[b], &vc = mesh.vertices[c];
+        const float minX = std::min({va.x, vb.x, vc.x}), maxX = std::max({va.x, vb.x, vc.x});
+        if (maxX < partX0 || minX > partX1) continue;  // false for NaN: those go on to be dropped
+        const float minY = std::min({va.y, vb.y, vc.y}), maxY = std::max({va.y, vb.y, vc.y});
+        if (minY >= -1.0e6f && maxY <= 1.0e6f) {
+            const int y0 = std::max({area.y0, area.py0, static_cast<int>(minY) - 2});
+            const int y1 = std::min({area.y1, area.py1, static_cast<int>(maxY) + 2});
+            if (y0 > y1) continue;
+            if (rows.count > 1) {
+                int start = y0 - y0 % period + rows.index * rows.height;
+                if (start + rows.height <= y0) start += period;
+                if (start > y1) continue;
+            }
+        }
+        DrawTriangle(target, area, texture, filter, va, vb, vc);
     }
 }
 

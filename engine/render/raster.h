@@ -64,9 +64,11 @@ struct Mesh {
 
 // The rows one of several workers draws, so that they can share a frame: stripes of `height`
 // rows, every `count`-th stripe from stripe `index`. Each pixel comes out the same whichever
-// worker draws it. The default is every row.
+// worker draws it. The default is every row. Only the pixels inside `part` are drawn, each
+// exactly as without it (for a frame drawn again only where it changed).
 struct Rows {
     int height = 1, count = 1, index = 0;
+    PixelRect part{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 };
 
 // The vector (SSE2) spans are used where the processor has them; they give exactly the pixels

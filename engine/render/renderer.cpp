@@ -44,6 +44,7 @@ struct Offscreen {
 // State::rasterVertices, its indices those of the item.
 struct RasterItem {
     raster::PixelRect area;
+    raster::PixelRect box;  // the pixels it can touch
     const Texture* texture = nullptr;
     const raster::AlphaExtents* alpha = nullptr;
     std::size_t firstVertex = 0, vertexCount = 0;
@@ -57,7 +58,7 @@ struct FrameKeys {
     std::vector<std::uint64_t> items;  // everything but where the vertices lie
     std::vector<float> positions;      // every vertex in frame pixels, x then y
     std::vector<std::uint64_t> exact;  // each item's key with its positions, for the static layer
-    std::vector<SDL_Rect> boxes;       // the frame pixels each item can touch (a window's redraw areas)
+    std::vector<SDL_Rect> boxes;       // the frame pixels each item can touch (the redraw areas)
 };
 
 // Where a frame's items land: screen pixels and world units to frame pixels (top-left origin).
@@ -157,46 +158,55 @@ void ForStripes(int height, int index, int count, Fn fn) {
     for (int y = index * kStripeRows; y < height; y += count * kStripeRows) fn(y, std::min(height, y + kStripeRows));
 }
 
-// Draws the recorded items into the offscreen frame, in order, with every worker drawing every
-// item on its own stripes; the pixels do not depend on how the rows are shared out. The frame
-// starts cleared or as a copy of the static layer, and the layer is taken where it is due.
+// Draws the recorded items into the areas of the offscreen frame that changed (State::dirty),
+// in order, with every worker drawing every item on its own stripes; the pixels do not depend on
+// how the rows are shared out, nor on the areas (a part of a triangle comes out as in the whole).
+// Each area starts cleared or as a copy of the static layer, and the layer is taken where it is
+// due (the area is then the whole frame).
 void DrawStripes(void* context, int index, int count) {
     State& s = *static_cast<State*>(context);
     const raster::Target target = s.offscreen.target();
-    const raster::Rows rows{kStripeRows, count, index};
     const std::size_t width = static_cast<std::size_t>(target.width);
-    ForStripes(target.height, index, count, [&](int y0, int y1) {
-        std::uint32_t* to = target.pixels + static_cast<std::size_t>(y0) * width;
-        if (s.fromLayer)
-            std::memcpy(to, s.layer.pixels.data() + static_cast<std::size_t>(y0) * width,
-                        static_cast<std::size_t>(y1 - y0) * width * sizeof(std::uint32_t));
-        else
-            std::fill(to, to + static_cast<std::size_t>(y1 - y0) * width, s.clearColor);
-    });
-    auto draw = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            const RasterItem& item = s.rasterItems[i];
-            raster::TextureView view;
-            if (item.texture)
-                view = {item.texture->pixels().data(), item.texture->width(), item.texture->height(), item.alpha};
-            const raster::Mesh mesh{s.rasterVertices.data() + item.firstVertex, static_cast<int>(item.vertexCount),
-                                    item.indices->data(), static_cast<int>(item.indices->size())};
-            // Textures are made with linear scaling, so a window samples them bilinearly too.
-            raster::DrawTriangles(target, item.area, item.texture ? &view : nullptr, raster::Filter::Bilinear, mesh,
-                                  rows);
-        }
-    };
-    std::size_t from = s.firstItem;
-    if (s.makeLayer) {
-        draw(from, s.layerItems);
-        from = s.layerItems;
+    for (const SDL_Rect& area : s.dirty) {
+        const raster::PixelRect part{area.x, area.y, area.x + area.w, area.y + area.h};
+        const raster::Rows rows{kStripeRows, count, index, part};
+        const std::size_t columns = static_cast<std::size_t>(area.w);
         ForStripes(target.height, index, count, [&](int y0, int y1) {
-            std::memcpy(s.layer.pixels.data() + static_cast<std::size_t>(y0) * width,
-                        target.pixels + static_cast<std::size_t>(y0) * width,
-                        static_cast<std::size_t>(y1 - y0) * width * sizeof(std::uint32_t));
+            for (int y = std::max(y0, part.y0); y < std::min(y1, part.y1); ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(part.x0);
+                if (s.fromLayer)
+                    std::memcpy(target.pixels + at, s.layer.pixels.data() + at, columns * sizeof(std::uint32_t));
+                else
+                    std::fill(target.pixels + at, target.pixels + at + columns, s.clearColor);
+            }
         });
+        auto draw = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                const RasterItem& item = s.rasterItems[i];
+                if (item.box.x0 >= part.x1 || item.box.x1 <= part.x0 || item.box.y0 >= part.y1 || item.box.y1 <= part.y0)
+                    continue;
+                raster::TextureView view;
+                if (item.texture)
+                    view = {item.texture->pixels().data(), item.texture->width(), item.texture->height(), item.alpha};
+                const raster::Mesh mesh{s.rasterVertices.data() + item.firstVertex, static_cast<int>(item.vertexCount),
+                                        item.indices->data(), static_cast<int>(item.indices->size())};
+                // Textures are made with linear scaling, so a window samples them bilinearly too.
+                raster::DrawTriangles(target, item.area, item.texture ? &view : nullptr, raster::Filter::Bilinear,
+                                      mesh, rows);
+            }
+        };
+        std::size_t from = s.firstItem;
+        if (s.makeLayer) {
+            draw(from, s.layerItems);
+            from = s.layerItems;
+            ForStripes(target.height, index, count, [&](int y0, int y1) {
+                std::memcpy(s.layer.pixels.data() + static_cast<std::size_t>(y0) * width,
+                            target.pixels + static_cast<std::size_t>(y0) * width,
+                            static_cast<std::size_t>(y1 - y0) * width * sizeof(std::uint32_t));
+            });
+        }
+        draw(from, s.rasterItems.size());
     }
-    draw(from, s.rasterItems.size());
 }
 
 void DrawOffscreen(State& s) {
@@ -820,10 +830,11 @@ void DrawOffscreenList(State& s, int ow, int oh) {
     s.firstItem = s.layerItems = 0;
     s.fromLayer = layerFrom > 0;
     s.makeLayer = false;
-    auto record = [&](const DrawItem& item, const std::optional<SDL_Rect>& clip) {
+    auto record = [&](const DrawItem& item, const std::optional<SDL_Rect>& clip, const SDL_Rect& box) {
         RasterItem r;
         r.area = clip ? raster::PixelRect{clip->x, clip->y, clip->x + clip->w, clip->y + clip->h}
                       : raster::PixelRect{0, 0, ow, oh};
+        r.box = raster::PixelRect{box.x, box.y, box.x + box.w, box.y + box.h};
         r.texture = item.texture;
         r.alpha = item.texture ? item.texture->alphaExtents() : nullptr;  // measured here, not by the workers
         r.firstVertex = s.rasterVertices.size();
@@ -859,13 +870,22 @@ void DrawOffscreenList(State& s, int ow, int oh) {
         const int count = static_cast<int>(item.vertices.size());
         if (std::any_of(item.indices.begin(), item.indices.end(), [count](int i) { return i < 0 || i >= count; }))
             continue;
-        record(item, clip);
+        record(item, clip, s.keys.boxes[index]);
+    }
+    // Only the areas that changed are drawn again, over what the frame still holds; a new static
+    // layer is taken from a whole frame.
+    const SDL_Rect whole{0, 0, ow, oh};
+    if (s.makeLayer || s.keys.boxes.size() != items.size()) {
+        s.dirty.assign(1, whole);
+    } else {
+        FindDirtyRects(s, ow, oh);
+        if (s.dirty.size() != 1 || !SDL_RectEquals(&s.dirty[0], &whole)) ++s.stats.partial;
     }
     if (s.makeLayer) {
         s.layer.pixels.resize(s.offscreen.pixels.size());
         KeepLayerKeys(s, layerMake);
     }
-    DrawOffscreen(s);
+    if (!s.dirty.empty()) DrawOffscreen(s);
 }
 
 // Draws the collected, sorted list into the window or the offscreen frame.
@@ -951,8 +971,7 @@ void Renderer::RenderFrame() {
         exact.Add(key);
         exact.AddBytes(s.keys.positions.data() + first, (s.keys.positions.size() - first) * sizeof(float));
         s.keys.exact.push_back(exact.h);
-        if (!s.offscreen.live)
-            s.keys.boxes.push_back(ItemBox(item, s.keys.positions.data() + first, item.vertices.size(), m, ow, oh));
+        s.keys.boxes.push_back(ItemBox(item, s.keys.positions.data() + first, item.vertices.size(), m, ow, oh));
     }
 
     // Vertices that moved less than the threshold since the frame drawn are drawn once they

@@ -61,11 +61,12 @@ public:
     // such a frame still reads the whole picture. Items below the first one that changed
     // since the last frame are kept as a static layer, so that while only the top of the
     // list changes, the rest is copied instead of drawn again. A window keeps its picture in a
-    // texture and draws again only the areas where items changed, came or went.
+    // texture and draws again only the areas where items changed, came or went; so does the
+    // offscreen frame, in its own memory.
     static void RenderFrame();
     static void Present();
     // Frames drawn, presented, skipped because nothing visible changed, drawn starting from the
-    // static layer, and (in a window) drawn again only where they changed.
+    // static layer, and drawn again only where they changed.
     struct FrameStats {
         std::uint64_t drawn = 0, presented = 0, skipped = 0, fromLayer = 0, partial = 0;
     };

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "engine/particles/particle_emitter.h"
@@ -186,6 +187,66 @@ TEST_F(FrameSkipTest, OnlyStillFramesAndSlowMotionAreCalm) {
         h.Step();
         EXPECT_EQ(Renderer::calm(), c.calm) << c.what;
     }
+}
+
+// Offscreen, a frame is drawn again only around what changed; whatever changed, and wherever in
+// the list, it must come out exactly as the same frame drawn from scratch. Each case changes
+// twice: the first frame may take a static layer, the second is drawn over it (or, for the
+// lowest item, over the cleared frame) only where it changed.
+TEST_F(FrameSkipTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnFromScratch) {
+    std::vector<SpriteRenderer*> stack;
+    for (int i = 0; i < 10; ++i) {
+        SpriteRenderer* s = AddSprite("layer" + std::to_string(i), WholeSprite(QuadrantTexture(48), {0.5f, 0.5f}, 40),
+                                      {-1.6f + 0.35f * static_cast<float>(i), -1.2f + 0.25f * static_cast<float>(i), 0}, i);
+        s->color = Color(1, 0.6f + 0.04f * static_cast<float>(i), 1, 0.7f);
+        s->transform().SetLocalEulerAngles({0, 0, 11.0f * static_cast<float>(i)});
+        stack.push_back(s);
+    }
+    Image* panel = nullptr;
+    h.Build([&] {
+        Canvas* ui = CreateCanvas("ui");
+        panel = CreateImage("panel", ui->transform(), {0, 0}, {0, 0}, {0, 0}, {120, 90}, nullptr, Color(0, 0, 1, 0.5f));
+    });
+    ASSERT_TRUE(StepDrawn());
+    SpriteRenderer* extra = nullptr;
+    auto move = [](SpriteRenderer* s, float x, float y) { s->transform().SetPosition({x, y, 0}); };
+    struct Case {
+        std::string name;
+        std::function<void()> first, second;
+    };
+    const std::vector<Case> cases = {
+        {"a sprite in the middle moves", [&] { move(stack[4], 0.9f, 1.3f); }, [&] { move(stack[4], -0.1f, -0.2f); }},
+        {"the lowest sprite is tinted", [&] { stack[0]->color = Color(0.2f, 1, 0.4f, 1); },
+         [&] { stack[0]->color = Color(1, 0.1f, 0.4f, 0.5f); }},
+        {"two far apart move at once",
+         [&] { move(stack[2], 0.3f, 0.1f); },
+         [&] {
+             move(stack[2], -2.2f, -3.5f);
+             move(stack[8], 2.1f, 3.9f);
+         }},
+        {"a sprite half off the frame", [&] { move(stack[9], 2.5f, 0.4f); }, [&] { move(stack[9], 2.9f, -0.6f); }},
+        {"a sprite comes and turns",
+         [&] { extra = AddSprite("extra", WholeSprite(SolidTexture(20, 20, kRed, 180)), {0.3f, 0.2f, 0}, 5); },
+         [&] { extra->transform().SetLocalEulerAngles({0, 0, 33}); }},
+        {"a sprite moves and goes", [&] { move(stack[6], 1.0f, -1.0f); }, [&] { stack[6]->gameObject().SetActive(false); }},
+        {"the UI panel moves", [&] { panel->rectTransform()->SetAnchoredPosition({160, -220}); },
+         [&] { panel->rectTransform()->SetAnchoredPosition({40, -500}); }},
+        {"a sprite changes places in the order", [&] { stack[7]->sortingOrder = 20; },
+         [&] { stack[7]->sortingOrder = -1; }},
+    };
+    const std::uint64_t partialBefore = Renderer::stats().partial;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.first();
+        ASSERT_TRUE(StepDrawn());
+        k.second();
+        ASSERT_TRUE(StepDrawn());
+        const RgbImage part = r.Frame();
+        Renderer::Invalidate();
+        ASSERT_TRUE(StepDrawn());
+        EXPECT_EQ(r.Frame().rgb, part.rgb);
+    }
+    EXPECT_GE(Renderer::stats().partial - partialBefore, cases.size());
 }
 
 // A routine that captures the whole frame at the end of a frame, as a photo does.

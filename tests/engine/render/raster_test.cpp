@@ -289,6 +289,55 @@ TEST(Raster, StripesOfRowsTogetherDrawTheWholeFrameExactly) {
     }
 }
 
+// A frame drawn again only where it changed: each part comes out exactly as in the whole, for
+// textured, tinted and vertex-coloured triangles whose rows the parts cut anywhere.
+TEST(Raster, PartsDrawnApartMatchTheWholeFrame) {
+    // Texels that differ a lot from their neighbours, so that the slightest shift of a sample
+    // shows.
+    std::vector<std::uint8_t> texels(37 * 29 * 4);
+    std::uint32_t seed = 99;
+    for (auto& t : texels) {
+        seed = seed * 1664525u + 1013904223u;
+        t = static_cast<std::uint8_t>(seed >> 24);
+    }
+    const TextureView tex{texels.data(), 37, 29};
+    const std::array<std::uint8_t, 4> tint{250, 200, 150, 180}, other{20, 90, 255, 240};
+    struct Case {
+        std::string name;
+        const TextureView* texture;
+        std::array<std::uint8_t, 4> corner;  // the colour at the third corner
+    };
+    const std::vector<Case> cases = {{"textured, tinted", &tex, tint},
+                                     {"textured, vertex colours", &tex, other},
+                                     {"flat, vertex colours", nullptr, other}};
+    const int w = 251, h = 190;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::array<Vertex, 4> quad = {V(13.3f, -27.1f, 0, 0, tint), V(270.2f, 19.4f, 1, 0, tint),
+                                            V(235.8f, 210.6f, 1, 1, k.corner), V(-32.4f, 171.9f, 0, 1, tint)};
+        Canvas whole(w, h);
+        DrawQuad(whole, quad, k.texture);
+        Canvas parts(w, h);
+        const int xs[] = {0, 7, 8, 101, 190, w}, ys[] = {0, 13, 80, 81, h};
+        for (int i = 0; i + 1 < 6; ++i)
+            for (int j = 0; j + 1 < 5; ++j)
+                for (int stripe = 0; stripe < 2; ++stripe)
+                    DrawQuad(parts, quad, k.texture, Filter::Bilinear, parts.all(),
+                             Rows{4, 2, stripe, PixelRect{xs[i], ys[j], xs[i + 1], ys[j + 1]}});
+        int differing = 0;
+        for (std::size_t i = 0; i < whole.px.size(); ++i) differing += parts.px[i] != whole.px[i];
+        EXPECT_EQ(differing, 0);
+        // One part alone touches nothing outside it.
+        Canvas one(w, h);
+        DrawQuad(one, quad, k.texture, Filter::Bilinear, one.all(), Rows{1, 1, 0, PixelRect{8, 13, 101, 80}});
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x < 8 || x >= 101 || y < 13 || y >= 80) {
+                    ASSERT_EQ(one.at(x, y), 0xFF000000u) << x << ", " << y;
+                }
+    }
+}
+
 // The vector spans and the plain ones must agree on every pixel: random texels with every
 // alpha, quads scaled up and down, rotated, partly off the frame, untinted and tinted, drawn
 // over each other on a frame that is not opaque everywhere.
