@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+#include "engine/ui/graphic.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout_group.h"
@@ -221,6 +223,55 @@ TEST(LayoutGroupTest, RowsColumnsAndGridsPlaceTheirChildren) {
     canvas->Rebuild();
     EXPECT_NEAR(topLeftIn(*row, *rowKids[1]).x, 10, 1e-3);
     EXPECT_NEAR(row->rect().width, 10 + 100 * 2 + 20 + 10, 1e-3);
+}
+
+
+// Rectangles are remembered through a layout pass and a draw; a group that resizes itself in the
+// pass must be seen at its new size by the rest of that same pass and by the draw.
+TEST(LayoutGroupTest, ASizeChangedInThePassReachesTheRestOfThePassAndTheDraw) {
+    SceneHarness h;
+    Canvas* canvas = nullptr;
+    RectTransform *outer = nullptr, *inner = nullptr, *first = nullptr, *second = nullptr;
+    Image* fill = nullptr;
+    h.Build([&] {
+        canvas = CreateCanvas("UI");
+        outer = CreateRect("Outer", canvas->transform(), {0, 1}, {0, 1}, {0, 0}, {10, 10});
+        auto* ol = outer->gameObject().AddComponent<HorizontalLayoutGroup>();
+        ol->fitContent = true;
+        inner = CreateRect("Inner", outer->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 50});
+        auto* il = inner->gameObject().AddComponent<HorizontalLayoutGroup>();
+        il->fitContent = true;
+        il->childAlignment = ChildAlignment::MiddleCenter;  // places from the group's own width
+        first = CreateRect("First", inner->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
+        second = CreateRect("Second", inner->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
+        fill = CreateImage("Fill", first->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        fill->rectTransform()->Stretch();
+        CreateRect("Spacer", outer->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
+    });
+    canvas->Rebuild();
+    ASSERT_NEAR(outer->rect().width, 300, 1e-3);
+
+    first->SetSizeDelta({200, 50});
+    canvas->Rebuild();  // one pass
+    EXPECT_NEAR(inner->rect().width, 300, 1e-3);
+    EXPECT_NEAR(outer->rect().width, 400, 1e-3) << "the outer group saw the inner one's new width";
+    const float left = inner->GetCanvasCorners()[0].x;
+    EXPECT_NEAR(first->GetCanvasCorners()[0].x - left, 0, 1e-3);
+    EXPECT_NEAR(second->GetCanvasCorners()[0].x - left, 200, 1e-3);
+
+    // The draw builds the fill from the first item's new width: 200 units, 100 pixels at 540 wide.
+    first->SetSizeDelta({160, 50});
+    DrawList list;
+    canvas->Submit(list);
+    float lo = 1e9f, hi = -1e9f;
+    for (const DrawItem& item : list.items())
+        for (const DrawVertex& v : item.vertices) {
+            lo = std::min(lo, v.position.x);
+            hi = std::max(hi, v.position.x);
+        }
+    ASSERT_EQ(list.items().size(), 1u);
+    EXPECT_NEAR(hi - lo, 160 * canvas->scaleFactor(), 1e-2);
+    EXPECT_NEAR(outer->rect().width, 360, 1e-3);
 }
 
 }  // namespace
