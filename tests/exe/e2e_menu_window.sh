@@ -38,6 +38,9 @@ done
 [ -s "$tmp/display" ] || fail "Xvfb did not report a display"
 export DISPLAY=":$(head -n1 "$tmp/display")"
 
+# The sanitizer build's tests name what to preload into the game (tests/CMakeLists.txt).
+game=("$exe")
+if [ -n "${TRE_SANITIZER_PRELOAD:-}" ]; then game=(env "LD_PRELOAD=$TRE_SANITIZER_PRELOAD" "$exe"); fi
 # Each log line is stamped with the seconds since the game was started.
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 90 python3 -c '
 import subprocess, sys, time
@@ -47,7 +50,7 @@ for line in p.stderr:
     sys.stdout.write("%.3f %s" % (time.monotonic() - t0, line))
     sys.stdout.flush()
 sys.exit(p.wait())
-' "$exe" --window 540x960 --data-dir "$tmp/data" --log on >"$tmp/log" 2>&1 &
+' "${game[@]}" --window 540x960 --data-dir "$tmp/data" --log on >"$tmp/log" 2>&1 &
 game_pid=$!
 
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tresselle$' | head -n1) || true

@@ -39,7 +39,10 @@ done
 [ -s "$tmp/display" ] || fail "Xvfb did not report a display within 10 s"
 export DISPLAY=":$(head -n1 "$tmp/display")"
 
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 60 "$exe" --scene 100 --window 540x960 \
+# The sanitizer build's tests name what to preload into the game (tests/CMakeLists.txt).
+game=("$exe")
+if [ -n "${TRE_SANITIZER_PRELOAD:-}" ]; then game=(env "LD_PRELOAD=$TRE_SANITIZER_PRELOAD" "$exe"); fi
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 60 "${game[@]}" --scene 100 --window 540x960 \
   --data-dir "$tmp/data" --log on 2>"$tmp/log" &
 game_pid=$!
 
