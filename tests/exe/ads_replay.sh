@@ -35,7 +35,9 @@ need "Interstitial ad loaded with response : test network, unit test-interstitia
 # The picture was fetched once and cached; the consent answer and the promotion are stored.
 [ -f "$tmp/data/sample.game.png" ] || { echo "the promotion picture was not cached"; exit 1; }
 grep -q '"TestAdsConsent"' "$tmp/data/preferences.json" || { echo "the consent answer was not stored"; exit 1; }
-"$exe" --inspect "$tmp/data/savedGame.dat" | grep -q '"inHouseAdNumber": *12' ||
-  { echo "the promotion number was not stored"; exit 1; }
+# Through a variable: a pipe into grep -q fails now and then under pipefail (the writer
+# gets SIGPIPE when grep stops at its match).
+record=$("$exe" --inspect "$tmp/data/savedGame.dat")
+grep -q '"inHouseAdNumber": *12' <<<"$record" || { echo "the promotion number was not stored"; exit 1; }
 [ "$(grep -c 'GET /sample.game.png' "$tmp/server.log")" -eq 1 ] || { echo "the picture was not fetched exactly once"; exit 1; }
 echo "ads replay ok: $found screenshots"

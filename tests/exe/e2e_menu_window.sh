@@ -92,7 +92,10 @@ status=0
 wait "$game_pid" || status=$?
 game_pid=""
 [ "$status" = 0 ] || fail "the game did not end normally through the exit pop-up (exit $status)"
-"$exe" --inspect "$tmp/data/savedGame.dat" | grep -q '"timesPlayed": 1' || fail "the game record does not decode"
+# Through a variable: a pipe into grep -q fails now and then under pipefail (the writer
+# gets SIGPIPE when grep stops at its match).
+record=$("$exe" --inspect "$tmp/data/savedGame.dat") || fail "the game record does not decode"
+grep -q '"timesPlayed": 1' <<<"$record" || fail "the game record does not count the launch"
 "$exe" --inspect "$tmp/data/0/0" >/dev/null || fail "the salon visit left no saved look"
 
 shown=$(awk '/LOADING: shown/ {print $1; exit}' "$tmp/log")

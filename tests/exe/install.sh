@@ -37,7 +37,10 @@ for kind in art anim characters Audio; do
   [ -d "$share/tresselle/$kind" ] || fail "no $kind folder in share/tresselle"
 done
 # Nothing of the build's own bookkeeping is installed with the data.
-if find "$share/tresselle" -name 'CMakeFiles' -o -name '*.cmake' | grep -q .; then fail "build files installed in share/tresselle"; fi
+# Counted, not piped into grep -q: under pipefail a find cut short by SIGPIPE would make the
+# condition false exactly when there is something to find.
+[ "$(find "$share/tresselle" -name 'CMakeFiles' -o -name '*.cmake' | wc -l)" -eq 0 ] ||
+  fail "build files installed in share/tresselle"
 
 desktop-file-validate "$share/applications/$id.desktop" || fail "the launcher does not validate"
 appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" >"$tmp/as.log" 2>&1 ||

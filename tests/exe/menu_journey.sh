@@ -21,5 +21,8 @@ grep -q '"music":{"type":"int","value":1}' <<<"$prefs" || { echo "music is not o
 # The cut was saved on the way home; resuming and the back key kept it.
 look=$("$exe" --inspect "$d/0/0")
 grep -q '"isCharacterDataUpdate": true' <<<"$look" || { echo "the saved look lost its change flag"; exit 1; }
-"$exe" --inspect "$d/savedGame.dat" | grep -q '"timesPlayed": 1' || { echo "the launch was not counted"; exit 1; }
+# Through a variable: a pipe into grep -q fails now and then under pipefail (the writer
+# gets SIGPIPE when grep stops at its match).
+record=$("$exe" --inspect "$d/savedGame.dat")
+grep -q '"timesPlayed": 1' <<<"$record" || { echo "the launch was not counted"; exit 1; }
 echo "menu journey ok: $found screenshots"

@@ -21,9 +21,11 @@ for f in "$shots"/*.png; do
 done
 [ -f "$tmp/data/0/0" ] || { echo "home did not save the look to 0/0"; exit 1; }
 look=$("$exe" --inspect "$tmp/data/0/0")
+# Read from a here-string, not a pipe: grep -q stops at its first match, and under pipefail the
+# writer it leaves behind, killed by SIGPIPE, would fail the check now and then.
 for slot in isCharacterDataUpdate isDressIdUpdate isNecklaceIdUpdate isSunglassIdUpdate isHatIdUpdate \
             isEyebrowIdUpdate isEyeShadowUpdate isEyeLashIdUpdate isRoseMakeupUpdate isLipsticIdUpdate; do
-  echo "$look" | grep -q "\"$slot\": true" || { echo "slot $slot not set in the saved look"; exit 1; }
+  grep -q "\"$slot\": true" <<<"$look" || { echo "slot $slot not set in the saved look"; exit 1; }
 done
-echo "$look" | grep -q '"hatID": 3' || { echo "the hat chosen was not saved"; exit 1; }
+grep -q '"hatID": 3' <<<"$look" || { echo "the hat chosen was not saved"; exit 1; }
 echo "salon screen replay ok: $found screenshots, every slot saved"
