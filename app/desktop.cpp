@@ -3,9 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "engine/platform/files.h"
+#include "engine/platform/input.h"
+#include "engine/render/renderer.h"
 
 // Set by the build from the install layout (bin and share by default).
 #ifndef TRE_INSTALL_DATA_FROM_BIN
@@ -35,6 +38,36 @@ std::string ExecutableDirectory() {
     std::string dir(base);
     SDL_free(base);
     return dir;
+}
+
+bool CanShowFrameBeforeRenderer(SDL_Window* window) {
+    if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    // Only SDL's OpenGL renderer is known to take the window over as it is.
+    const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return !render || !*render || std::strcmp(render, "opengl") == 0;
+}
+
+bool ShowFrameInWindow(SDL_Window* window) {
+    const int w = engine::Screen::width(), h = engine::Screen::height();
+    auto frame = engine::Renderer::ReadPixels(0, 0, static_cast<float>(w), static_cast<float>(h));
+    if (!frame) return false;
+    // The window's plain pixels on the display server; SDL would otherwise make them an
+    // OpenGL texture, which needs the very renderer not made yet.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target) return false;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame->rgb.data(), frame->width, frame->height, 24,
+                                                             frame->width * 3, SDL_PIXELFORMAT_RGB24);
+    bool shown = source && SDL_BlitSurface(source, nullptr, target, nullptr) == 0;
+    if (source) SDL_FreeSurface(source);
+    shown = shown && SDL_UpdateWindowSurface(window) == 0;
+#if SDL_VERSION_ATLEAST(2, 28, 0)
+    // A renderer may not share the window with a surface; the picture stays on the screen.
+    SDL_DestroyWindowSurface(window);
+#endif
+    return shown;
 }
 
 bool SetWindowIcon(SDL_Window* window, const std::string& assetRoot) {

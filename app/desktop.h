@@ -15,6 +15,14 @@ std::string FindAssetRoot(const std::string& exeDir, const std::string& builtIn)
 // The folder of the running executable (with its trailing '/'), empty when it cannot be told.
 std::string ExecutableDirectory();
 
+// Whether the first frame can be drawn by the offscreen rasteriser and shown in the window
+// before its renderer exists: an X11 window made for OpenGL, where the renderer that follows
+// draws in the same window (elsewhere the renderer may make the window again, losing it).
+bool CanShowFrameBeforeRenderer(SDL_Window* window);
+// Puts the offscreen renderer's last frame up in the window, through the window's own pixels
+// (no renderer needed); false when it cannot. The window is left free for a renderer.
+bool ShowFrameInWindow(SDL_Window* window);
+
 // Gives the window the game's icon, drawn from the asset folder's icon.svg; false (and the
 // window keeps the system's default) when it cannot be read.
 bool SetWindowIcon(SDL_Window* window, const std::string& assetRoot);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/options.h"
@@ -26,6 +27,7 @@
 #include "engine/platform/input.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_resources.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "game/content/character_content.h"
@@ -117,17 +119,47 @@ int main(int argc, char** argv) {
     ho.width = opt.windowWidth;
     ho.height = opt.windowHeight;
     ho.fullscreen = opt.fullscreen;
+    // While the window opens, the loading picture is rasterised on another thread at the size
+    // the window will have, so that the first frame only has to draw it.
+    std::jthread rasteriser;
+    int guessedWidth = 0, guessedHeight = 0;
+    if (!opt.headless && opt.scene == tresselle::kLoadingScene)
+        ho.beforeWindow = [&](int w, int h) {
+            guessedWidth = w;
+            guessedHeight = h;
+            Screen::SetSize(w, h);
+            RegisterSpriteLoader();
+            std::vector<std::shared_ptr<Texture>> art;
+            for (const std::string& path : tresselle::LoadingSceneArt())
+                if (auto sprite = Resources::Load<Sprite>(path)) art.push_back(sprite->texture);
+            rasteriser = std::jthread([art] {
+                for (const auto& texture : art) texture->pixels();
+            });
+        };
     std::string error;
     if (!host.Open(ho, &error)) {
         std::fprintf(stderr, "tresselle: %s\n", error.c_str());
         return 1;
     }
-    if (!opt.headless && !tresselle::app::SetWindowIcon(host.window(), Resources::AssetRoot()))
-        Log::Warning("no window icon: " + Resources::AssetRoot() + "/icon.svg is not readable");
+    if (guessedWidth > 0 && (Screen::width() != guessedWidth || Screen::height() != guessedHeight)) {
+        // The window came out another size: the art is loaded again at the right one.
+        if (rasteriser.joinable()) rasteriser.join();
+        for (const std::string& path : tresselle::LoadingSceneArt()) Resources::Unload(path);
+    }
 
     // One window renderer for the whole run: pictures need not stay in memory twice.
     Renderer::SetKeepTexturePixels(opt.headless);
-    if (!Renderer::Init(host, &error)) {
+    auto openRenderer = [&] {
+        if (!Renderer::Init(host, &error)) return false;
+        if (!opt.headless && !tresselle::app::SetWindowIcon(host.window(), Resources::AssetRoot()))
+            Log::Warning("no window icon: " + Resources::AssetRoot() + "/icon.svg is not readable");
+        return true;
+    };
+    // Setting up the window's renderer (OpenGL) takes longer than drawing a frame: where the
+    // window allows it, the first frame is drawn offscreen and shown before the renderer is made.
+    bool firstFrameOffscreen = !opt.headless && tresselle::app::CanShowFrameBeforeRenderer(host.window());
+    bool rendererFailed = false;
+    if (!(firstFrameOffscreen ? Renderer::InitOffscreen(Screen::width(), Screen::height(), &error) : openRenderer())) {
         std::fprintf(stderr, "tresselle: %s\n", error.c_str());
         return 1;
     }
@@ -191,6 +223,17 @@ int main(int argc, char** argv) {
         }
         const std::uint64_t presented = Renderer::stats().presented;
         World::Get().Frame(dt);
+        if (firstFrameOffscreen) {
+            // The first picture goes up now; the window's renderer draws from the next frame on.
+            firstFrameOffscreen = false;
+            if (!tresselle::app::ShowFrameInWindow(host.window())) Log::Warning("RENDER: the first frame could not be shown");
+            if (rasteriser.joinable()) rasteriser.join();
+            if (!openRenderer()) {
+                std::fprintf(stderr, "tresselle: %s\n", error.c_str());
+                rendererFailed = true;
+                Application::Quit();
+            }
+        }
         // No renderer path runs faster than the display; a frame that changed nothing leaves
         // the loop asleep until the next one is due or a touch arrives, and while nothing but
         // slow idle motion goes on, the next one is due at the calm rate. A finger on the screen
@@ -222,6 +265,8 @@ int main(int argc, char** argv) {
             frame();
         }
     }
+
+    if (rendererFailed) exitCode = 1;
 
     // Closing the window is the desktop's way of leaving the app: treat it as a pause first,
     // so everything that saves on pause has saved.

@@ -2,6 +2,7 @@
 // The host: the SDL window (or none, headless) and the platform event pump that feeds the
 // input state, the screen size and pause/resume. The renderer attaches to the window it opens.
 #include <chrono>
+#include <functional>
 #include <string>
 
 struct SDL_Window;
@@ -13,6 +14,9 @@ struct HostOptions {
     int width = 0, height = 0;  // 0: a 9:16 portrait window that fits the display
     bool fullscreen = false;
     std::string title = "Tresselle";
+    // Called with the window's size in pixels just before the window opens (which sets up the
+    // graphics driver and takes a while): work that needs the size can start on another thread.
+    std::function<void(int width, int height)> beforeWindow;
 };
 
 class Host {

@@ -93,18 +93,25 @@ std::vector<std::function<void()>> MenuWarmUp() {
     return steps;
 }
 
+const std::vector<std::string>& LoadingSceneArt() {
+    static const std::vector<std::string> art{"art/menu/loading_backdrop", "art/menu/loading_emblem",
+                                              "art/menu/loading_dot"};
+    return art;
+}
+
 // The first scene: the game's emblem on a soft pink ground with three bouncing dots, shown
 // for the 2.5 s before the menu. Few, flat pictures, so the first frame is quick to draw.
 void BuildLoadingScene() {
     engine::Camera* camera = AddMainCamera();
     camera->backgroundColor = {0.976f, 0.725f, 0.824f, 1.0f};
     CreatePersistentManagers();
-    AddSprite("LoadingBackdrop", "art/menu/loading_backdrop", {0, 0, 5}, -100);
-    SceneObject* emblem = AddSprite("Emblem", "art/menu/loading_emblem", {0, 0.55f, 0}, 0);
+    const std::vector<std::string>& art = LoadingSceneArt();
+    AddSprite("LoadingBackdrop", art[0], {0, 0, 5}, -100);
+    SceneObject* emblem = AddSprite("Emblem", art[1], {0, 0.55f, 0}, 0);
     emblem->transform().SetLocalScale({0.6f, 0.6f, 1});
     engine::Tweens::Scale(emblem->transform(), engine::Vec3(1.0f, 1.0f, 1.0f), 0.8f).SetEase(engine::Ease::OutBack);
     for (int i = 0; i < 3; ++i) {
-        SceneObject* dot = AddSprite("Dot" + std::to_string(i), "art/menu/loading_dot", {(i - 1) * 0.7f, -2.6f, 0}, 1);
+        SceneObject* dot = AddSprite("Dot" + std::to_string(i), art[2], {(i - 1) * 0.7f, -2.6f, 0}, 1);
         engine::Tweens::MoveLocalY(dot->transform(), -2.2f, 0.35f)
             .SetEase(engine::Ease::InOutSine)
             .SetDelay(0.15f * i)

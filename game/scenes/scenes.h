@@ -1,5 +1,8 @@
 #pragma once
 // The game's scenes by build index: 0 loading, 1 "MainMenu", 2 gameplay. Each is built in code.
+#include <string>
+#include <vector>
+
 #include "engine/core/scene_object.h"
 #include "game/ads/ads_config.h"
 
@@ -15,6 +18,10 @@ struct GameConfig {
     AdsConfig ads;         // ad network, ad units, promotion server
 };
 GameConfig& Config();
+
+// The pictures the loading scene's first frame shows, so that they can be rasterised while the
+// window opens.
+const std::vector<std::string>& LoadingSceneArt();
 
 // Registers every scene and the content the scenes use; safe to call more than once.
 void RegisterGameScenes();
