@@ -1,6 +1,7 @@
 // A full frame drawn offscreen by our rasteriser (raster.h), at the default 540 x 960 screen:
 // collect, sort and draw the world sprites (and, as the toolkit grows, the UI), then present.
-// "cpu_ms_per_frame" (every thread) and "ms_per_frame" (wall time) are the figures to watch.
+// "cpu_ms_per_frame" (every thread) and "ms_per_frame" (wall time) are the figures to watch;
+// "allocs_per_frame" counts heap allocations (every thread), none in a steady frame.
 // The capture benchmark is the photo path: read a framed rectangle back and encode it as PNG.
 //
 // To add more kinds of content, give RenderBenchScene another Add... function and call it from
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "alloc_count.h"
 #include "cpu_time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -96,12 +98,14 @@ void BM_RenderFrame(benchmark::State& state) {
     scene.AddSprites(static_cast<int>(state.range(0)));
     scene.harness.Step();  // textures uploaded before timing
     const double cpu0 = bench::ProcessCpuSeconds();
+    const auto allocs0 = bench::allocations.load();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) scene.Sway();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["ms_per_frame"] = ms / frames;
     state.counters["cpu_ms_per_frame"] = (bench::ProcessCpuSeconds() - cpu0) * 1000.0 / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocs0) / frames;
     state.counters["items"] = static_cast<double>(Renderer::lastDrawList().items().size());
 }
 BENCHMARK(BM_RenderFrame)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -117,12 +121,14 @@ void BM_RenderFrameWithUi(benchmark::State& state) {
     scene.harness.Build([] { bench::BuildScreen(); });
     scene.harness.Step();
     const double cpu0 = bench::ProcessCpuSeconds();
+    const auto allocs0 = bench::allocations.load();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) scene.Sway();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["ms_per_frame"] = ms / frames;
     state.counters["cpu_ms_per_frame"] = (bench::ProcessCpuSeconds() - cpu0) * 1000.0 / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocs0) / frames;
     state.counters["items"] = static_cast<double>(Renderer::lastDrawList().items().size());
 }
 BENCHMARK(BM_RenderFrameWithUi)->Unit(benchmark::kMillisecond)->UseRealTime();

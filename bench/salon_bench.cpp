@@ -113,7 +113,8 @@ bool StartWithCharacter(benchmark::State& state, engine::testing::SceneHarness& 
 
 // A whole salon frame drawn offscreen at 540 x 960, as every replay and screen test draws it,
 // idle and while the comb is dragged. "cpu_ms_per_frame" counts the CPU of every thread of the
-// process (the rasteriser shares a frame out over several), "ms_per_frame" the wall time.
+// process (the rasteriser shares a frame out over several), "ms_per_frame" the wall time,
+// "allocs_per_frame" the heap allocations of every thread.
 void BM_SalonFrameDrawn(benchmark::State& state) {
     const bool dragging = state.range(0) != 0;
     engine::testing::SceneHarness h;
@@ -132,6 +133,7 @@ void BM_SalonFrameDrawn(benchmark::State& state) {
     }
     double t = 0;
     const double cpu0 = engine::bench::ProcessCpuSeconds();
+    const auto allocs0 = engine::bench::allocations.load();
     const auto wall0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         t += h.frameTime();
@@ -141,6 +143,7 @@ void BM_SalonFrameDrawn(benchmark::State& state) {
     }
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["cpu_ms_per_frame"] = (engine::bench::ProcessCpuSeconds() - cpu0) * 1000.0 / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(engine::bench::allocations.load() - allocs0) / frames;
     state.counters["ms_per_frame"] =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count() / frames;
     if (dragging) h.Release();

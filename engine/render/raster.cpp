@@ -50,6 +50,11 @@ struct Rgba8 {
 struct Shading {
     const TextureView* tex = nullptr;
     Plane u, v;           // texel units; bilinear planes are shifted by half a texel
+    // Their steps per pixel in 16.16 fixed point and the reciprocals of those (0 for a zero
+    // step), worked out once for the triangle when no span can need them clamped.
+    bool steady = false;
+    std::int64_t du = 0, dv = 0;
+    double inverseDu = 0, inverseDv = 0;
     Plane r, g, b, a;     // 0..255, used when the vertex colours differ
     Rgba8 tint;           // the colour when they do not
 };
@@ -108,19 +113,30 @@ inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 // zero too. Pixel i samples at (u + i * du, v + i * dv) exactly, however the span is walked.
 struct Steps {
     std::int64_t u = 0, v = 0, du = 0, dv = 0;
+    double inverseDu = 0, inverseDv = 0;  // of |du| and |dv|, 0 for a zero step
 };
 
+constexpr double kFar = 1.0e9;  // far enough past any texture to clamp, small enough to step
+constexpr double kSteadyStep = 1.0e4;  // texels per pixel
+constexpr int kSteadySpan = 100000;    // pixels: kSteadyStep * kSteadySpan stays inside kFar
+
+inline std::int64_t Fixed(double t) { return static_cast<std::int64_t>(std::clamp(t, -kFar, kFar) * 65536.0); }
+inline double Inverse(std::int64_t d) { return d == 0 ? 0.0 : 1.0 / static_cast<double>(d < 0 ? -d : d); }
+
 Steps TextureSteps(const Shading& sh, int px0, int py, int n) {
-    auto fixed = [](double t, double limit) { return static_cast<std::int64_t>(std::clamp(t, -1.0e9, limit) * 65536.0); };
-    const double far = 1.0e9;  // far enough past any texture to clamp, small enough to step
-    return Steps{fixed(sh.u.At(px0, py), far), fixed(sh.v.At(px0, py), far),
-                 fixed(std::clamp(sh.u.dx, -far / n, far / n), far), fixed(std::clamp(sh.v.dx, -far / n, far / n), far)};
+    if (sh.steady && n <= kSteadySpan)
+        return Steps{Fixed(sh.u.At(px0, py)), Fixed(sh.v.At(px0, py)), sh.du, sh.dv, sh.inverseDu, sh.inverseDv};
+    Steps st{Fixed(sh.u.At(px0, py)), Fixed(sh.v.At(px0, py)), Fixed(std::clamp(sh.u.dx, -kFar / n, kFar / n)),
+             Fixed(std::clamp(sh.v.dx, -kFar / n, kFar / n))};
+    st.inverseDu = Inverse(st.du);
+    st.inverseDv = Inverse(st.dv);
+    return st;
 }
 
-// floor(a / b) for b > 0 and |a| well inside 2^52, without the integer division: the guess from
-// doubles (truncated) is at most one or two off, and the exact products settle it.
-inline std::int64_t QuickFloorDiv(std::int64_t a, std::int64_t b) {
-    auto q = static_cast<std::int64_t>(static_cast<double>(a) / static_cast<double>(b));
+// floor(a / b) for b > 0 and |a| well inside 2^52, given 1 / b, without a division: the guess
+// from doubles (truncated) is at most one or two off, and the exact products settle it.
+inline std::int64_t QuickFloorDiv(std::int64_t a, std::int64_t b, double inverseB) {
+    auto q = static_cast<std::int64_t>(static_cast<double>(a) * inverseB);
     while (q * b > a) --q;
     while ((q + 1) * b <= a) ++q;
     return q;
@@ -128,8 +144,8 @@ inline std::int64_t QuickFloorDiv(std::int64_t a, std::int64_t b) {
 
 // Narrows first..last to the pixels i whose samples along one axis (c + i * dc, `taps` texels
 // from its floor, clamped to 0..lastTexel) can reach a texel in lo..hi.
-void KeepReaching(std::int64_t c, std::int64_t dc, int taps, std::int64_t lo, std::int64_t hi, std::int64_t lastTexel,
-                  std::int64_t& first, std::int64_t& last) {
+void KeepReaching(std::int64_t c, std::int64_t dc, double inverse, int taps, std::int64_t lo, std::int64_t hi,
+                  std::int64_t lastTexel, std::int64_t& first, std::int64_t& last) {
     // The floor of the coordinate must lie in lo - (taps - 1) .. hi, except that clamping lets
     // any coordinate below the texture reach texel 0 and any beyond it the last texel.
     const bool below = lo > 0, above = hi < lastTexel;
@@ -137,11 +153,11 @@ void KeepReaching(std::int64_t c, std::int64_t dc, int taps, std::int64_t lo, st
     if (dc == 0) {
         if ((below && c < from) || (above && c > to)) last = first - 1;
     } else if (dc > 0) {
-        if (below) first = std::max(first, -QuickFloorDiv(c - from, dc));
-        if (above) last = std::min(last, QuickFloorDiv(to - c, dc));
+        if (below) first = std::max(first, -QuickFloorDiv(c - from, dc, inverse));
+        if (above) last = std::min(last, QuickFloorDiv(to - c, dc, inverse));
     } else {
-        if (above) first = std::max(first, -QuickFloorDiv(to - c, -dc));
-        if (below) last = std::min(last, QuickFloorDiv(c - from, -dc));
+        if (above) first = std::max(first, -QuickFloorDiv(to - c, -dc, inverse));
+        if (below) last = std::min(last, QuickFloorDiv(c - from, -dc, inverse));
     }
 }
 
@@ -156,15 +172,15 @@ void CutTransparentEnds(const TextureView& tex, const Steps& st, int taps, std::
         return;
     }
     const std::int64_t lastX = tex.width - 1, lastY = tex.height - 1;
-    KeepReaching(st.v, st.dv, taps, alpha->y0, alpha->y1, lastY, first, last);
+    KeepReaching(st.v, st.dv, st.inverseDv, taps, alpha->y0, alpha->y1, lastY, first, last);
     if (first > last) return;
     // The texture rows the rest samples, and the columns that are not transparent in any of
-    // them; worth it while the rows are not many more than the pixels, else the box's columns.
+    // them; worth it for a few rows (an upright sprite samples two), else the box's columns.
     const std::int64_t ya = (st.v + first * st.dv) >> 16, yb = (st.v + last * st.dv) >> 16;
     const std::int64_t r0 = std::clamp(std::min(ya, yb), std::int64_t{0}, lastY);
     const std::int64_t r1 = std::clamp(std::max(ya, yb) + (taps - 1), std::int64_t{0}, lastY);
-    if (r1 - r0 > last - first + 16) {
-        KeepReaching(st.u, st.du, taps, alpha->x0, alpha->x1, lastX, first, last);
+    if (r1 - r0 > 8) {
+        KeepReaching(st.u, st.du, st.inverseDu, taps, alpha->x0, alpha->x1, lastX, first, last);
         return;
     }
     std::int32_t c0 = tex.width, c1 = -1;
@@ -176,7 +192,7 @@ void CutTransparentEnds(const TextureView& tex, const Steps& st, int taps, std::
         last = first - 1;
         return;
     }
-    KeepReaching(st.u, st.du, taps, c0, c1, lastX, first, last);
+    KeepReaching(st.u, st.du, st.inverseDu, taps, c0, c1, lastX, first, last);
 }
 
 // One run of covered pixels px0..px1 (inclusive) on row py. The kind of source and tint are
@@ -551,6 +567,13 @@ void DrawTriangle(const Target& target, const Bounds& area, const TextureView* t
         const double w = tex->width, h = tex->height;
         sh.u = MakePlane(p, v0.u * w - shift, v1.u * w - shift, v2.u * w - shift, invDet);
         sh.v = MakePlane(p, v0.v * h - shift, v1.v * h - shift, v2.v * h - shift, invDet);
+        if (std::fabs(sh.u.dx) <= kSteadyStep && std::fabs(sh.v.dx) <= kSteadyStep) {
+            sh.steady = true;
+            sh.du = Fixed(sh.u.dx);
+            sh.dv = Fixed(sh.v.dx);
+            sh.inverseDu = Inverse(sh.du);
+            sh.inverseDv = Inverse(sh.dv);
+        }
     }
     Tint tint = Tint::Varying;
     auto same = [](const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
