@@ -59,6 +59,7 @@ struct FrameKeys {
     std::vector<float> positions;      // every vertex in frame pixels, x then y
     std::vector<std::uint64_t> exact;  // each item's key with its positions, for the static layer
     std::vector<SDL_Rect> boxes;       // the frame pixels each item can touch (the redraw areas)
+    std::vector<std::size_t> firstPosition;  // where each item's vertices start in `positions`
 };
 
 // Where a frame's items land: screen pixels and world units to frame pixels (top-left origin).
@@ -427,6 +428,28 @@ void KeepLayerKeys(State& s, std::size_t items) {
     s.layer.keys.assign(s.keys.exact.begin(), s.keys.exact.begin() + static_cast<std::ptrdiff_t>(items));
 }
 
+// Four corners in order as two triangles, split along either diagonal.
+bool IsQuad(const DrawItem& item) {
+    if (item.vertices.size() != 4 || item.indices.size() != 6) return false;
+    std::array<int, 6> t;
+    std::copy(item.indices.begin(), item.indices.end(), t.begin());
+    std::sort(t.begin(), t.begin() + 3);
+    std::sort(t.begin() + 3, t.end());
+    const std::array<int, 3> a{t[0], t[1], t[2]}, b{t[3], t[4], t[5]};
+    const bool along02 = (a == std::array<int, 3>{0, 1, 2} && b == std::array<int, 3>{0, 2, 3}) ||
+                         (b == std::array<int, 3>{0, 1, 2} && a == std::array<int, 3>{0, 2, 3});
+    const bool along13 = (a == std::array<int, 3>{0, 1, 3} && b == std::array<int, 3>{1, 2, 3}) ||
+                         (b == std::array<int, 3>{0, 1, 3} && a == std::array<int, 3>{1, 2, 3});
+    return along02 || along13;
+}
+
+bool OneColour(const DrawItem& item) {
+    const Color& c = item.vertices[0].color;
+    for (const DrawVertex& v : item.vertices)
+        if (v.color.x != c.x || v.color.y != c.y || v.color.z != c.z || v.color.w != c.w) return false;
+    return true;
+}
+
 // The frame pixels an item can touch: its vertices' bounds with a pixel to spare, inside its
 // clip and the frame. Broken vertices count as touching everything.
 SDL_Rect ItemBox(const DrawItem& item, const float* positions, std::size_t count, const FrameMapping& m, int ow,
@@ -459,6 +482,91 @@ SDL_Rect ItemBox(const DrawItem& item, const float* positions, std::size_t count
 }
 
 long long Area(const SDL_Rect& r) { return static_cast<long long>(r.w) * r.h; }
+
+// The frame pixels an item paints over entirely, hiding whatever lies below it there (an
+// upright quad of one colour at full alpha, flat or over an opaque part of its texture); an
+// empty rectangle for anything else. A pixel to spare is left on every side.
+SDL_Rect OpaqueBox(const DrawItem& item, const float* positions, const FrameMapping& m) {
+    const SDL_Rect none{0, 0, 0, 0};
+    if (!IsQuad(item) || !OneColour(item) || ToSdl(item.vertices[0].color).a != 255) return none;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        x0 = std::min(x0, positions[2 * i]);
+        x1 = std::max(x1, positions[2 * i]);
+        y0 = std::min(y0, positions[2 * i + 1]);
+        y1 = std::max(y1, positions[2 * i + 1]);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return none;
+    constexpr float kSlack = 1e-3f;
+    // Upright: every corner on the rectangle's corners, and the texture's upright with it.
+    for (int i = 0; i < 4; ++i) {
+        const float x = positions[2 * i], y = positions[2 * i + 1];
+        if ((std::fabs(x - x0) > kSlack && std::fabs(x - x1) > kSlack) || (std::fabs(y - y0) > kSlack && std::fabs(y - y1) > kSlack))
+            return none;
+    }
+    if (item.texture) {
+        const Texture::Coverage& cover = item.texture->coverage();
+        if (!cover.known || cover.opaqueX0 >= cover.opaqueX1 || cover.opaqueY0 >= cover.opaqueY1) return none;
+        const float tw = static_cast<float>(item.texture->width()), th = static_cast<float>(item.texture->height());
+        // Where the opaque texels land: each frame axis follows one texture axis.
+        const DrawVertex* low = nullptr;   // the corner at (x0, y0)
+        const DrawVertex* high = nullptr;  // the corner at (x1, y1)
+        for (int i = 0; i < 4; ++i) {
+            const float x = positions[2 * i], y = positions[2 * i + 1];
+            if (std::fabs(x - x0) <= kSlack && std::fabs(y - y0) <= kSlack) low = &item.vertices[static_cast<std::size_t>(i)];
+            if (std::fabs(x - x1) <= kSlack && std::fabs(y - y1) <= kSlack) high = &item.vertices[static_cast<std::size_t>(i)];
+        }
+        if (!low || !high) return none;
+        for (const DrawVertex& v : item.vertices) {
+            const bool uLow = std::fabs(v.uv.x - low->uv.x) <= 1e-6f, uHigh = std::fabs(v.uv.x - high->uv.x) <= 1e-6f;
+            const bool vLow = std::fabs(v.uv.y - low->uv.y) <= 1e-6f, vHigh = std::fabs(v.uv.y - high->uv.y) <= 1e-6f;
+            if (!(uLow || uHigh) || !(vLow || vHigh)) return none;  // the texture turned against the frame
+        }
+        const float u0 = low->uv.x * tw, u1 = high->uv.x * tw, v0 = low->uv.y * th, v1 = high->uv.y * th;
+        if (std::fabs(u1 - u0) < kSlack || std::fabs(v1 - v0) < kSlack) return none;
+        auto along = [](float t, float t0, float t1, float f0, float f1) { return f0 + (t - t0) / (t1 - t0) * (f1 - f0); };
+        const float ax = along(std::clamp(cover.opaqueX0, std::min(u0, u1), std::max(u0, u1)), u0, u1, x0, x1);
+        const float bx = along(std::clamp(cover.opaqueX1, std::min(u0, u1), std::max(u0, u1)), u0, u1, x0, x1);
+        const float ay = along(std::clamp(cover.opaqueY0, std::min(v0, v1), std::max(v0, v1)), v0, v1, y0, y1);
+        const float by = along(std::clamp(cover.opaqueY1, std::min(v0, v1), std::max(v0, v1)), v0, v1, y0, y1);
+        x0 = std::min(ax, bx);
+        x1 = std::max(ax, bx);
+        y0 = std::min(ay, by);
+        y1 = std::max(ay, by);
+    }
+    if (item.clip) {
+        x0 = std::max(x0, item.clip->x * m.sx);
+        y0 = std::max(y0, item.clip->y * m.sy);
+        x1 = std::min(x1, (item.clip->x + item.clip->w) * m.sx);
+        y1 = std::min(y1, (item.clip->y + item.clip->h) * m.sy);
+    }
+    // Pixels whose centres lie well inside, less one more on every side.
+    auto toInt = [](float v) { return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f)); };
+    const int ix0 = toInt(std::ceil(x0 - 0.5f + 0.01f)) + 1, iy0 = toInt(std::ceil(y0 - 0.5f + 0.01f)) + 1;
+    const int ix1 = toInt(std::floor(x1 - 0.5f - 0.01f)), iy1 = toInt(std::floor(y1 - 0.5f - 0.01f));  // inclusive
+    if (ix1 < ix0 || iy1 < iy0) return none;
+    return SDL_Rect{ix0, iy0, ix1 - ix0, iy1 - iy0};  // one more pixel off the far sides
+}
+
+// Takes from `r` what `cover` hides: all of it, or a band along one side.
+void Uncover(SDL_Rect& r, const SDL_Rect& cover) {
+    if (r.w <= 0 || r.h <= 0 || cover.w <= 0 || cover.h <= 0) return;
+    const int rx1 = r.x + r.w, ry1 = r.y + r.h, cx1 = cover.x + cover.w, cy1 = cover.y + cover.h;
+    const bool acrossX = cover.x <= r.x && cx1 >= rx1, acrossY = cover.y <= r.y && cy1 >= ry1;
+    if (acrossX && acrossY) {
+        r.w = r.h = 0;
+    } else if (acrossX && cover.y <= r.y && cy1 > r.y) {
+        r.h = ry1 - cy1;
+        r.y = cy1;
+    } else if (acrossX && cy1 >= ry1 && cover.y < ry1) {
+        r.h = cover.y - r.y;
+    } else if (acrossY && cover.x <= r.x && cx1 > r.x) {
+        r.w = rx1 - cx1;
+        r.x = cx1;
+    } else if (acrossY && cx1 >= rx1 && cover.x < rx1) {
+        r.w = cover.x - r.x;
+    }
+}
 
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect u;
@@ -525,6 +633,13 @@ void FindDirtyRects(State& s, int ow, int oh) {
                     joined = true;
                 }
     }
+    // What an unchanged item drawn after every change paints over opaquely looks as it did
+    // (a pop-up's card over moving figures): there is nothing to draw again.
+    for (std::size_t i = nowEnd; i < now.size(); ++i) {
+        const SDL_Rect cover = OpaqueBox(s.list.items()[i], s.keys.positions.data() + s.keys.firstPosition[i], s.mapping);
+        for (SDL_Rect& r : s.dirty) Uncover(r, cover);
+    }
+    std::erase_if(s.dirty, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
     long long area = 0;
     for (const SDL_Rect& r : s.dirty) area += Area(r);
     // Past about three quarters of the frame, one pass over everything is cheaper.
@@ -588,24 +703,8 @@ struct Polygon {
 // for anything else, which is drawn as it is.
 bool AddTrimmedQuad(const DrawItem& item, const FrameMapping& toFrame, std::vector<SDL_Vertex>& vertices,
                     std::vector<int>& indices) {
-    if (!item.texture || item.vertices.size() != 4 || item.indices.size() != 6) return false;
-    {
-        // Two triangles over the corners in order, split along either diagonal.
-        std::array<int, 6> t;
-        std::copy(item.indices.begin(), item.indices.end(), t.begin());
-        std::sort(t.begin(), t.begin() + 3);
-        std::sort(t.begin() + 3, t.end());
-        const std::array<int, 3> a{t[0], t[1], t[2]}, b{t[3], t[4], t[5]};
-        const bool along02 = (a == std::array<int, 3>{0, 1, 2} && b == std::array<int, 3>{0, 2, 3}) ||
-                             (b == std::array<int, 3>{0, 1, 2} && a == std::array<int, 3>{0, 2, 3});
-        const bool along13 = (a == std::array<int, 3>{0, 1, 3} && b == std::array<int, 3>{1, 2, 3}) ||
-                             (b == std::array<int, 3>{0, 1, 3} && a == std::array<int, 3>{1, 2, 3});
-        if (!along02 && !along13) return false;
-    }
+    if (!item.texture || !IsQuad(item) || !OneColour(item)) return false;
     const Color& colour = item.vertices[0].color;
-    for (const DrawVertex& v : item.vertices)
-        if (v.color.x != colour.x || v.color.y != colour.y || v.color.z != colour.z || v.color.w != colour.w)
-            return false;
     const Texture::Coverage& cover = item.texture->coverage();
     if (!cover.known) return false;
     const float tw = static_cast<float>(item.texture->width()), th = static_cast<float>(item.texture->height());
@@ -958,6 +1057,7 @@ void Renderer::RenderFrame() {
     s.keys.positions.clear();
     s.keys.exact.clear();
     s.keys.boxes.clear();
+    s.keys.firstPosition.clear();
     for (const DrawItem& item : s.list.items()) {
         const std::uint64_t key = ItemKey(item);
         s.keys.items.push_back(key);
@@ -972,6 +1072,7 @@ void Renderer::RenderFrame() {
         exact.AddBytes(s.keys.positions.data() + first, (s.keys.positions.size() - first) * sizeof(float));
         s.keys.exact.push_back(exact.h);
         s.keys.boxes.push_back(ItemBox(item, s.keys.positions.data() + first, item.vertices.size(), m, ow, oh));
+        s.keys.firstPosition.push_back(first);
     }
 
     // Vertices that moved less than the threshold since the frame drawn are drawn once they

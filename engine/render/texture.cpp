@@ -230,6 +230,37 @@ const Texture::Coverage& Texture::coverage() const {
         c.maxX = std::min(c.maxX, static_cast<float>(width_));
         c.maxY = std::min(c.maxY, static_cast<float>(height_));
     }
+    // The opaque rectangle grows from the middle texel, a row or column at a time on each side
+    // whose next row or column is all opaque.
+    auto opaque = [&](int x, int y) {
+        return rgba_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4 + 3] == 255;
+    };
+    int x0 = width_ / 2, y0 = height_ / 2, x1 = x0, y1 = y0;  // inclusive texels
+    if (opaque(x0, y0)) {
+        auto rowOpaque = [&](int y) {
+            for (int x = x0; x <= x1; ++x)
+                if (!opaque(x, y)) return false;
+            return true;
+        };
+        auto columnOpaque = [&](int x) {
+            for (int y = y0; y <= y1; ++y)
+                if (!opaque(x, y)) return false;
+            return true;
+        };
+        for (bool grew = true; grew;) {
+            grew = false;
+            if (y0 > 0 && rowOpaque(y0 - 1)) --y0, grew = true;
+            if (y1 + 1 < height_ && rowOpaque(y1 + 1)) ++y1, grew = true;
+            if (x0 > 0 && columnOpaque(x0 - 1)) --x0, grew = true;
+            if (x1 + 1 < width_ && columnOpaque(x1 + 1)) ++x1, grew = true;
+        }
+        // Samples between the centres of opaque texels read only opaque texels; at the texture's
+        // edges the edge texels repeat.
+        c.opaqueX0 = x0 == 0 ? 0.0f : static_cast<float>(x0) + 0.5f;
+        c.opaqueY0 = y0 == 0 ? 0.0f : static_cast<float>(y0) + 0.5f;
+        c.opaqueX1 = x1 + 1 == width_ ? static_cast<float>(width_) : static_cast<float>(x1) + 0.5f;
+        c.opaqueY1 = y1 + 1 == height_ ? static_cast<float>(height_) : static_cast<float>(y1) + 0.5f;
+    }
     coverage_ = c;
     return coverage_;
 }

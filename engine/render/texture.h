@@ -70,6 +70,9 @@ public:
         bool known = false;  // false: the pixels were gone before anyone asked
         bool empty = false;  // nothing but transparent pixels
         float minX = 0, maxX = 0, minY = 0, maxY = 0, minSum = 0, maxSum = 0, minDiff = 0, maxDiff = 0;
+        // A rectangle, in texels, where every bilinear sample is fully opaque (empty when
+        // x0 >= x1): a quad of it drawn without transparency hides whatever lies under it there.
+        float opaqueX0 = 0, opaqueY0 = 0, opaqueX1 = 0, opaqueY1 = 0;
     };
     const Coverage& coverage() const;
     // Rasterises deferred art first (safe from several drawing threads at once).

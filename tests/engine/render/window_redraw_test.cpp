@@ -45,6 +45,17 @@ std::shared_ptr<Texture> BlobTexture(int size, Rgb c) {
     return Texture::FromPixels(size, size, std::move(px));
 }
 
+// An opaque card whose corners are cut off (transparent).
+std::shared_ptr<Texture> CardTexture(int w, int h) {
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int corner = std::min(x, w - 1 - x) + std::min(y, h - 1 - y);
+            px.insert(px.end(), {250, 240, 230, static_cast<std::uint8_t>(corner < 4 ? 0 : 255)});
+        }
+    return Texture::FromPixels(w, h, std::move(px));
+}
+
 class WindowRedrawTest : public ::testing::Test {
 protected:
     SceneHarness h;
@@ -77,6 +88,10 @@ protected:
             Canvas* ui = CreateCanvas("ui");
             CreateImage("veil", ui->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {4000, 4000}, nullptr,
                         Color(0.1f, 0.1f, 0.3f, 0.4f));
+            // An opaque card with cut corners over part of the mover's way: what it hides need
+            // not be drawn again, what shows around it must be.
+            CreateImage("card", ui->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -120}, {720, 120},
+                        WholeSprite(CardTexture(30, 40)));
             reader = World::Get().Create("reader")->AddComponent<FrameReader>();
         });
         reader->StartRoutine(reader->Read());
@@ -117,8 +132,10 @@ TEST_F(WindowRedrawTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
     const RgbImage still = *reader->image;
     SpriteRenderer* extra = nullptr;
     h.Build([&] {
-        extra = World::Get().Create("extra")->AddComponent<SpriteRenderer>();
-        extra->sprite = WholeSprite(SolidTexture(8, 8, kBlue), {0.5f, 0.5f}, 40);
+        SceneObject* o = World::Get().Create("extra");
+        o->transform().SetPosition({1.5f, -3.5f, 0});  // clear of the card
+        extra = o->AddComponent<SpriteRenderer>();
+        extra->sprite = WholeSprite(SolidTexture(8, 8, kGreen), {0.5f, 0.5f}, 40);
         extra->sortingOrder = 2;
     });
     h.Step();
