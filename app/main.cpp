@@ -207,6 +207,8 @@ int main(int argc, char** argv) {
     if (const char* path = std::getenv("TRESSELLE_FRAME_STATS"); path && *path) frameStats = std::fopen(path, "w");
     const auto started = Clock::now();
     auto statsDue = started;
+    int trimmedScene = -1;
+    Clock::time_point trimAt{};
     auto frame = [&] {
         host.PumpEvents();
         Input::BeginFrame();
@@ -223,6 +225,18 @@ int main(int argc, char** argv) {
         }
         const std::uint64_t presented = Renderer::stats().presented;
         World::Get().Frame(dt);
+#if defined(__GLIBC__)
+        // A second after a new scene came up, its pictures are in the window's memory and the
+        // scene before it is gone: the heap's free pages (kept for reuse, see above) go back.
+        if (SceneManager::activeSceneIndex() != trimmedScene) {
+            trimmedScene = SceneManager::activeSceneIndex();
+            trimAt = Clock::now() + std::chrono::seconds(1);
+        }
+        if (trimAt != Clock::time_point{} && Clock::now() >= trimAt) {
+            trimAt = {};
+            malloc_trim(0);
+        }
+#endif
         if (firstFrameOffscreen) {
             // The first picture goes up now; the window's renderer draws from the next frame on.
             firstFrameOffscreen = false;

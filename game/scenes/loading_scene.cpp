@@ -1,4 +1,8 @@
+#include <thread>
+
+#include "engine/core/background_work.h"
 #include "engine/core/world.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/resources.h"
 #include "game/content/character_description.h"
 #include "engine/tween/tween.h"
@@ -68,8 +72,38 @@ void CreateAddressableManager() {
     World::Get().Create("AddressableManager")->AddComponent<AddressableManager>();
 }
 
-// Loads the menu's pictures while the loading screen waits: every character's preview (built
-// once under a switched-off holder, which loads all her art, then let go) and the screens' art.
+namespace {
+
+// Rasterises pictures on another thread while the loading screen keeps moving; whatever is
+// drawn before its turn comes is rasterised there and then (a texture makes its pixels once).
+void RasteriseInBackground(std::vector<std::shared_ptr<engine::Texture>> textures) {
+    if (textures.empty()) return;
+    engine::BackgroundWork::Begin();
+    std::thread([textures = std::move(textures)] {
+        for (const auto& texture : textures) texture->pixels();
+        engine::BackgroundWork::End();
+    }).detach();
+}
+
+// The pictures of a preview that the menu shows: those not switched off below its root.
+template <class T>
+void AddShownArt(SceneObject& root, std::vector<std::shared_ptr<engine::Texture>>& out) {
+    for (T* part : root.GetComponentsInChildren<T>(true)) {
+        if (!part->sprite || !part->sprite->texture) continue;
+        bool shown = true;
+        for (engine::Transform* t = &part->transform(); t && shown; t = t->parent()) {
+            shown = t->gameObject().activeSelf();
+            if (&t->gameObject() == &root) break;
+        }
+        if (shown) out.push_back(part->sprite->texture);
+    }
+}
+
+}  // namespace
+
+// Gets the menu's pictures ready while the loading screen waits: every character's preview
+// (built once under a switched-off holder, then let go) and the screens' art. Loading art only
+// reads its size; what the menu will show is rasterised on another thread.
 std::vector<std::function<void()>> MenuWarmUp() {
     std::vector<std::function<void()>> steps;
     for (int id : DescribedCharacterIds()) {
@@ -78,17 +112,26 @@ std::vector<std::function<void()>> MenuWarmUp() {
             if (!tmpl) return;
             SceneObject* holder = World::Get().Create("WarmUp");
             holder->SetActive(false);
-            engine::Instantiate(*tmpl, &holder->transform());
+            std::vector<std::shared_ptr<engine::Texture>> shown;
+            if (SceneObject* preview = engine::Instantiate(*tmpl, &holder->transform())) {
+                AddShownArt<engine::SpriteRenderer>(*preview, shown);
+                AddShownArt<engine::Image>(*preview, shown);
+            }
             engine::Destroy(holder);
+            RasteriseInBackground(std::move(shown));
         });
     }
     steps.push_back([] {
         if (FadeScreen::_Instance) FadeScreen::_Instance->LoadPictures();
+        // The curtains are left to the fade that shows one: three full-screen pictures, of
+        // which a scene change draws one.
+        std::vector<std::shared_ptr<engine::Texture>> shown;
         for (const char* art : {"menu/backdrop", "menu/card",
                                 "ui/panel", "ui/button_pink", "ui/button_mint", "ui/button_lilac", "ui/button_yellow",
                                 "ui/button_red", "ui/button_blue", "ui/icon_exit", "ui/icon_gear", "ui/icon_gallery",
                                 "ui/icon_apps", "ui/icon_play", "ui/icon_yes", "ui/icon_close", "ui/check"})
-            UiSprite(std::string("art/") + art);
+            if (auto sprite = UiSprite(std::string("art/") + art); sprite && sprite->texture) shown.push_back(sprite->texture);
+        RasteriseInBackground(std::move(shown));
     });
     return steps;
 }
