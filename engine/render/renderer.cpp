@@ -117,7 +117,7 @@ struct State {
     std::vector<SDL_Rect> dirty;  // this frame's areas to redraw in the window frame
     bool trimQuads = true;        // fill textured quads only where their texture shows
     // SDL's software renderer fills a textured quad through paths of its own that cut triangles
-    // differently: the picture would change, so its quads stay whole.
+    // differently: the picture would change, so its quads stay whole (and its frames too).
     bool trimmable = false;
     bool calm = false;       // the last frame changed nothing but slow motion
     bool frameOpen = false;  // between the render step and present
@@ -768,6 +768,57 @@ bool AddTrimmedQuad(const DrawItem& item, const FrameMapping& toFrame, std::vect
     return true;
 }
 
+// SDL's software renderer garbles scaled textured triangles as large as a backdrop; an upright
+// quad showing a whole-texel rectangle of its texture goes through its blitter instead, clipped
+// to `clip`. False for anything else.
+bool CopyUprightQuad(const DrawItem& item, SDL_Texture* tex, const SDL_Rect& clip, const FrameMapping& toFrame) {
+    if (!IsQuad(item) || !OneColour(item)) return false;
+    std::array<SDL_FPoint, 4> pos;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        pos[i] = toFrame(item, item.vertices[static_cast<std::size_t>(i)].position);
+        x0 = std::min(x0, pos[i].x);
+        x1 = std::max(x1, pos[i].x);
+        y0 = std::min(y0, pos[i].y);
+        y1 = std::max(y1, pos[i].y);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
+    constexpr float kSlack = 1e-3f;
+    const DrawVertex* low = nullptr;   // at (x0, y0)
+    const DrawVertex* high = nullptr;  // at (x1, y1)
+    for (int i = 0; i < 4; ++i) {
+        const bool left = std::fabs(pos[i].x - x0) <= kSlack, right = std::fabs(pos[i].x - x1) <= kSlack;
+        const bool top = std::fabs(pos[i].y - y0) <= kSlack, bottom = std::fabs(pos[i].y - y1) <= kSlack;
+        if (!(left || right) || !(top || bottom)) return false;
+        if (left && top) low = &item.vertices[static_cast<std::size_t>(i)];
+        if (right && bottom) high = &item.vertices[static_cast<std::size_t>(i)];
+    }
+    if (!low || !high) return false;
+    for (const DrawVertex& v : item.vertices) {
+        const bool uSide = std::fabs(v.uv.x - low->uv.x) <= 1e-6f || std::fabs(v.uv.x - high->uv.x) <= 1e-6f;
+        const bool vSide = std::fabs(v.uv.y - low->uv.y) <= 1e-6f || std::fabs(v.uv.y - high->uv.y) <= 1e-6f;
+        if (!uSide || !vSide) return false;
+    }
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+    const float u0 = low->uv.x * static_cast<float>(tw), u1 = high->uv.x * static_cast<float>(tw);
+    const float v0 = low->uv.y * static_cast<float>(th), v1 = high->uv.y * static_cast<float>(th);
+    auto whole = [](float t) { return std::fabs(t - std::round(t)) <= 1e-3f; };
+    if (!whole(u0) || !whole(u1) || !whole(v0) || !whole(v1) || u0 == u1 || v0 == v1) return false;
+    const SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1))), static_cast<int>(std::lround(std::min(v0, v1))),
+                       static_cast<int>(std::lround(std::fabs(u1 - u0))), static_cast<int>(std::lround(std::fabs(v1 - v0)))};
+    const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    const int flip = (u0 > u1 ? SDL_FLIP_HORIZONTAL : 0) | (v0 > v1 ? SDL_FLIP_VERTICAL : 0);
+    const SDL_Color c = ToSdl(item.vertices[0].color);
+    SDL_RenderSetClipRect(g_renderer, &clip);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopyExF(g_renderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
+}
+
 // Draws items [from, to) of the sorted list into the current target, clipped to `area`;
 // consecutive items with the same texture and clip go down in one call.
 void DrawWindowItems(State& s, std::size_t from, std::size_t to, const SDL_Rect& area) {
@@ -814,6 +865,10 @@ void DrawWindowItems(State& s, std::size_t from, std::size_t to, const SDL_Rect&
             flush();
             batchTexture = tex;
             batchClip = clip;
+        }
+        if (!s.trimmable && tex) {
+            flush();  // what came before goes down first
+            if (CopyUprightQuad(item, tex, clip, toFrame)) continue;
         }
         if (s.trimQuads && s.trimmable && AddTrimmedQuad(item, toFrame, s.vertices, s.indices)) continue;
         const int base = static_cast<int>(s.vertices.size());
@@ -880,7 +935,9 @@ void DrawWindow(State& s, int ow, int oh) {
         }
     }
     SDL_Texture* frame = nullptr;
-    if (inPart < straight) frame = FrameSizedTarget(s.window.texture, s.window.width, s.window.height, ow, oh);
+    // SDL's software renderer blits a clipped, scaled copy from other source pixels than the
+    // whole copy: its frames are always drawn whole.
+    if (inPart < straight && s.trimmable) frame = FrameSizedTarget(s.window.texture, s.window.width, s.window.height, ow, oh);
     if (!frame || !s.window.valid) s.dirty.assign(1, whole);
     if (frame && !SDL_RectEquals(&s.dirty[0], &whole)) ++s.stats.partial;
 

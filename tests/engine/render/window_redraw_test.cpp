@@ -98,6 +98,20 @@ protected:
         h.Step(3);
         return true;
     }
+    // Parts are drawn again, and quads cut down, on the accelerated renderers only: an offscreen
+    // window drawn through OpenGL (Mesa's software OpenGL where there is no GPU), not the dummy
+    // driver's software renderer.
+    bool OpenAccelerated() {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        const bool opened = Open();
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (!opened) return false;
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(Renderer::sdl(), &info);
+        if (info.name && std::string(info.name) != "software") return true;
+        Renderer::Shutdown();
+        return false;
+    }
     // Where the mover is in frame i of a walk that turns and crosses the others.
     void Place(int i) {
         const float t = static_cast<float>(i);
@@ -107,7 +121,7 @@ protected:
 };
 
 TEST_F(WindowRedrawTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
-    if (!Open()) GTEST_SKIP() << "no video driver";
+    if (!OpenAccelerated()) GTEST_SKIP() << "no accelerated renderer offscreen";
     constexpr int kFrames = 12;
     std::vector<RgbImage> inPart;
     const std::uint64_t partial = Renderer::stats().partial;
@@ -147,18 +161,7 @@ TEST_F(WindowRedrawTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnWhole) {
 }
 
 TEST_F(WindowRedrawTest, QuadsFilledOnlyWhereTheirTextureShowsLookTheSame) {
-    // Quads are cut down on the accelerated renderers only: an offscreen window drawn through
-    // OpenGL (Mesa's software OpenGL where there is no GPU), not the dummy driver's software one.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    const bool opened = Open();
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (!opened) GTEST_SKIP() << "no offscreen video driver";
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(Renderer::sdl(), &info);
-    if (!info.name || std::string(info.name) == "software") {
-        Renderer::Shutdown();
-        GTEST_SKIP() << "no accelerated renderer offscreen";
-    }
+    if (!OpenAccelerated()) GTEST_SKIP() << "no accelerated renderer offscreen";
     for (int i = 0; i < 6; ++i) {
         Place(i * 2);
         Renderer::SetQuadTrimming(false);
@@ -177,6 +180,37 @@ TEST_F(WindowRedrawTest, QuadsFilledOnlyWhereTheirTextureShowsLookTheSame) {
         EXPECT_LE(most, 1) << "frame " << i;
         EXPECT_LE(differ, static_cast<int>(whole.rgb.size() / 1000)) << "frame " << i;
     }
+    Renderer::Shutdown();
+}
+
+TEST(SoftwareWindow, AScaledBackdropIsDrawnWhole) {
+    // The dummy video driver's window draws through SDL's software renderer.
+    SceneHarness h;
+    Host host;
+    std::string error;
+    if (!OpenWindowScene(h, host, error)) GTEST_SKIP() << "no video driver: " << error;
+    // A picture in four quadrants reaching far beyond the window on every side.
+    h.Build([&] {
+        SpriteRenderer* s = World::Get().Create("backdrop")->AddComponent<SpriteRenderer>();
+        s->sprite = WholeSprite(QuadrantTexture(672), {0.5f, 0.5f}, 60);
+        s->sortingOrder = -10;
+        s->transform().SetLocalScale({4.0f, 7.0f, 1});
+    });
+    FrameReader* reader = nullptr;
+    h.Build([&] { reader = World::Get().Create("reader")->AddComponent<FrameReader>(); });
+    reader->StartRoutine(reader->Read());
+    h.Step(2);
+    ASSERT_TRUE(reader->image);
+    const RgbImage& f = *reader->image;
+    int wrong = 0;
+    for (int y = 4; y < f.height; y += 9)
+        for (int x = 4; x < f.width; x += 9) {
+            const bool top = y < f.height / 2, left = x < f.width / 2;
+            if (std::abs(y - f.height / 2) < 4 || std::abs(x - f.width / 2) < 4) continue;  // the seams
+            if (std::abs(x - f.width / 2) < 40 && std::abs(y - f.height / 2) < 40) continue;  // the red square
+            wrong += RgbAt(f, x, y) != (top ? (left ? kRed : kGreen) : (left ? kBlue : kWhite));
+        }
+    EXPECT_EQ(wrong, 0);
     Renderer::Shutdown();
 }
 
