@@ -79,8 +79,10 @@ namespace {
 void RasteriseInBackground(std::vector<std::shared_ptr<engine::Texture>> textures) {
     if (textures.empty()) return;
     engine::BackgroundWork::Begin();
-    std::thread([textures = std::move(textures)] {
+    std::thread([textures = std::move(textures)]() mutable {
         for (const auto& texture : textures) texture->pixels();
+        // Let go before saying done: whoever waits for the work may then free the textures.
+        textures.clear();
         engine::BackgroundWork::End();
     }).detach();
 }
