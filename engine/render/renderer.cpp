@@ -1045,10 +1045,32 @@ void DrawOffscreenList(State& s, int ow, int oh) {
 }
 
 // Draws the collected, sorted list into the window or the offscreen frame.
+// Each item's exact key (its key and where it is), box and first position: what a drawn frame
+// compares with the frame shown. Only frames that are drawn need them.
+void KeepItemPlaces(State& s, int ow, int oh) {
+    s.keys.exact.clear();
+    s.keys.boxes.clear();
+    s.keys.firstPosition.clear();
+    std::size_t first = 0;
+    const auto& items = s.list.items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        const std::size_t count = item.vertices.size() * 2;
+        KeyHash exact;
+        exact.Add(s.keys.items[i]);
+        exact.AddBytes(s.keys.positions.data() + first, count * sizeof(float));
+        s.keys.exact.push_back(exact.h);
+        s.keys.boxes.push_back(ItemBox(item, s.keys.positions.data() + first, item.vertices.size(), s.mapping, ow, oh));
+        s.keys.firstPosition.push_back(first);
+        first += count;
+    }
+}
+
 void DrawCollected(State& s) {
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
     if (ow <= 0 || oh <= 0) return;
+    KeepItemPlaces(s, ow, oh);
     s.drawnThisFrame = true;
     ++s.stats.drawn;
     if (s.offscreen.live)
@@ -1112,24 +1134,13 @@ void Renderer::RenderFrame() {
     s.keys.frame = frame.h;
     s.keys.items.clear();
     s.keys.positions.clear();
-    s.keys.exact.clear();
-    s.keys.boxes.clear();
-    s.keys.firstPosition.clear();
     for (const DrawItem& item : s.list.items()) {
-        const std::uint64_t key = ItemKey(item);
-        s.keys.items.push_back(key);
-        const std::size_t first = s.keys.positions.size();
+        s.keys.items.push_back(ItemKey(item));
         for (const DrawVertex& v : item.vertices) {
             const SDL_FPoint p = m(item, v.position);
             s.keys.positions.push_back(p.x);
             s.keys.positions.push_back(p.y);
         }
-        KeyHash exact;
-        exact.Add(key);
-        exact.AddBytes(s.keys.positions.data() + first, (s.keys.positions.size() - first) * sizeof(float));
-        s.keys.exact.push_back(exact.h);
-        s.keys.boxes.push_back(ItemBox(item, s.keys.positions.data() + first, item.vertices.size(), m, ow, oh));
-        s.keys.firstPosition.push_back(first);
     }
 
     // Vertices that moved less than the threshold since the frame drawn are drawn once they
