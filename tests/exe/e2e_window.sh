@@ -15,29 +15,9 @@ for tool in Xvfb xdotool python3; do
 done
 
 tmp=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  # Every exit path, a failed check included, takes the game and the server down with it.
-  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# -displayfd lets the server pick a free display number itself, so parallel runs never race
-# for one.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || fail "Xvfb did not report a display within 10 s"
-export DISPLAY=":$(head -n1 "$tmp/display")"
+# shellcheck source-path=SCRIPTDIR source=lib/xvfb.sh
+source "$(dirname "$0")/lib/xvfb.sh"
+start_xvfb
 
 # The sanitizer build's tests name what to preload into the game (tests/CMakeLists.txt).
 game=("$exe")
