@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
     ho.width = opt.windowWidth;
     ho.height = opt.windowHeight;
     ho.fullscreen = opt.fullscreen;
+    ho.drawing = opt.renderer == "gpu"   ? HostOptions::Drawing::Gpu
+                 : opt.renderer == "cpu" ? HostOptions::Drawing::Cpu
+                                         : HostOptions::Drawing::Auto;
     // While the window opens, the loading picture is rasterised on another thread at the size
     // the window will have, so that the first frame only has to draw it.
     std::jthread rasteriser;

@@ -78,6 +78,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--window", window, "Window size as WIDTHxHEIGHT (default: portrait, fits the display)");
     cli.add_flag("--fullscreen", o.fullscreen, "Full screen");
     cli.add_flag("--headless", o.headless, "No window and no audio device");
+    cli.add_option("--renderer", o.renderer,
+                   "Who draws the window: gpu (OpenGL), cpu (the game's own rasteriser) or auto (the default: "
+                   "cpu where the display has no hardware OpenGL)")
+        ->check(CLI::IsMember({"auto", "gpu", "cpu"}));
     cli.add_option("--frames", frames, "Headless: number of frames to run (default 120)");
     cli.add_option("--dt", dt, "Headless: seconds per frame, 0.0001 to 1 (default 1/60)");
     cli.add_option("--seed", seed, "Random seed, a whole number");

@@ -11,6 +11,7 @@ struct Options {
     int windowWidth = 0, windowHeight = 0;
     bool fullscreen = false;
     bool headless = false;
+    std::string renderer = "auto";  // auto, gpu or cpu: who draws the window
     int frames = -1;      // headless: frames to run (default 120 without a replay)
     double dt = 1.0 / 60.0;
     std::optional<std::uint64_t> seed;

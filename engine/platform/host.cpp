@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/display_probe.h"
 #include "engine/platform/input.h"
 
 namespace engine {
@@ -43,11 +45,20 @@ bool Host::Open(const HostOptions& o, std::string* error) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+    drawsOnCpu_ = o.drawing == HostOptions::Drawing::Cpu;
+    if (o.drawing == HostOptions::Drawing::Auto && x11) {
+        // Someone who names an SDL renderer gets it; otherwise the display decides.
+        const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        const std::optional<bool> hardware = DisplayHasHardwareOpenGl();
+        drawsOnCpu_ = !(render && *render) && hardware && !*hardware;
+    }
     if (o.beforeWindow) o.beforeWindow(w, h);
     // On X11 the window is made for OpenGL from the start: the renderer then draws in this very
-    // window instead of making it again, and whatever it showed before stays up meanwhile.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "x11") == 0)
+    // window instead of making it again, and whatever it showed before stays up meanwhile. A
+    // window we draw ourselves needs no OpenGL at all, which also spares loading the driver.
+    if (x11 && !drawsOnCpu_)
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                    flags | SDL_WINDOW_OPENGL);
     if (!window_) window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);

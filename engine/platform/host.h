@@ -10,6 +10,11 @@ struct SDL_Window;
 namespace engine {
 
 struct HostOptions {
+    // Who fills the window's pixels: the graphics driver (OpenGL through SDL), or our own
+    // rasteriser on the CPU. Auto takes our own where the display has no hardware OpenGL, since
+    // a driver's software fallback costs several times more CPU for the same picture.
+    enum class Drawing { Auto, Gpu, Cpu };
+    Drawing drawing = Drawing::Auto;
     bool headless = false;
     int width = 0, height = 0;  // 0: a 9:16 portrait window that fits the display
     bool fullscreen = false;
@@ -52,11 +57,14 @@ public:
 
     SDL_Window* window() const { return window_; }
     bool headless() const { return headless_; }
+    // Whether the window is drawn by our own rasteriser (see HostOptions::drawing).
+    bool drawsOnCpu() const { return drawsOnCpu_; }
     static Host* current() { return current_; }
 
 private:
     SDL_Window* window_ = nullptr;
     bool headless_ = true;
+    bool drawsOnCpu_ = false;
     bool sdlStarted_ = false;
     bool focusLost_ = false, minimised_ = false;
     bool redraw_ = true;

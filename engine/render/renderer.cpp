@@ -33,8 +33,11 @@ bool g_keepTexturePixels = true;
 
 // Headless, the frame is plain ARGB8888 memory drawn by our own rasteriser: SDL's software
 // triangles are slow and garble textured triangles whose corners lie far outside the frame.
+// Where the display has no hardware OpenGL the window is drawn the same way, in memory, and
+// each frame's changed areas are copied to the window's own pixels (`window` set).
 struct Offscreen {
     bool live = false;
+    SDL_Window* window = nullptr;
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
     raster::Target target() { return raster::Target{pixels.data(), width, height, width}; }
@@ -115,6 +118,7 @@ struct State {
     StaticLayer layer;
     WindowFrame window;
     std::vector<SDL_Rect> dirty;  // this frame's areas to redraw in the window frame
+    std::vector<SDL_Rect> shownRects;  // of those, what goes to a window drawn in memory
     bool trimQuads = true;        // fill textured quads only where their texture shows
     // SDL's software renderer fills a textured quad through paths of its own that cut triangles
     // differently: the picture would change, so its quads stay whole (and its frames too).
@@ -250,6 +254,18 @@ void Finish() {
 
 bool Renderer::Init(Host& host, std::string* error) {
     if (host.headless() || !host.window()) return InitOffscreen(Screen::width(), Screen::height(), error);
+    if (host.drawsOnCpu()) {
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(host.window(), &w, &h);
+        if (!InitOffscreen(w, h, error)) return false;
+        // The window's plain pixels on the display server; SDL would otherwise make them an
+        // OpenGL texture, the very driver this path stays clear of.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        S().offscreen.window = host.window();
+        S().motionThreshold = kWindowMotionThreshold;
+        Log::Info("RENDER: the window is drawn by our own rasteriser");
+        return true;
+    }
     Shutdown();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     g_renderer = SDL_CreateRenderer(host.window(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -322,7 +338,7 @@ void Renderer::SetKeepTexturePixels(bool keep) { g_keepTexturePixels = keep; }
 bool Renderer::keepsTexturePixels() { return g_keepTexturePixels || S().offscreen.live; }
 
 bool Renderer::ready() { return g_renderer != nullptr || S().offscreen.live; }
-bool Renderer::headless() { return S().offscreen.live; }
+bool Renderer::headless() { return S().offscreen.live && !S().offscreen.window; }
 SDL_Renderer* Renderer::sdl() { return g_renderer; }
 const void* Renderer::identity() {
     if (g_renderer) return g_renderer;
@@ -1085,6 +1101,64 @@ void DrawCollected(State& s) {
     s.haveShown = true;
 }
 
+// A window drawn in memory follows the window's size: a new size is a new, whole frame.
+void FollowWindowSize(State& s) {
+    Offscreen& o = s.offscreen;
+    if (!o.window) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(o.window, &w, &h);
+    if (w <= 0 || h <= 0 || (w == o.width && h == o.height)) return;
+    if (w > kMaxCaptureSide || h > kMaxCaptureSide) return;
+    o.width = w;
+    o.height = h;
+    o.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), s.clearColor);
+    s.haveShown = false;
+    s.layer.items = 0;
+    s.layer.pixels.clear();
+    // The workers share the rows out by the frame's height.
+    s.pool.reset();
+}
+
+// Copies this frame's redrawn areas into the window's pixels and shows them.
+void CopyToWindow(State& s) {
+    Offscreen& o = s.offscreen;
+    SDL_Surface* surface = SDL_GetWindowSurface(o.window);
+    if (!surface) {
+        static bool told = false;
+        if (!told) Log::Warning(std::string("RENDER: the window cannot be drawn: ") + SDL_GetError());
+        told = true;
+        return;
+    }
+    const SDL_Rect frame{0, 0, std::min(o.width, surface->w), std::min(o.height, surface->h)};
+    s.shownRects.clear();
+    for (const SDL_Rect& area : s.dirty) {
+        SDL_Rect r{};
+        if (SDL_IntersectRect(&area, &frame, &r)) s.shownRects.push_back(r);
+    }
+    if (s.shownRects.empty()) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const std::uint32_t format = surface->format->format;
+    // The usual window format is ours without the alpha byte: rows copy as they are.
+    const bool same = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    auto* base = static_cast<std::uint8_t*>(surface->pixels);
+    for (const SDL_Rect& r : s.shownRects) {
+        const std::uint32_t* src = o.pixels.data() + static_cast<std::size_t>(r.y) * static_cast<std::size_t>(o.width) +
+                                   static_cast<std::size_t>(r.x);
+        std::uint8_t* dst = base + static_cast<std::size_t>(r.y) * static_cast<std::size_t>(surface->pitch) +
+                            static_cast<std::size_t>(r.x) * surface->format->BytesPerPixel;
+        if (same) {
+            for (int row = 0; row < r.h; ++row)
+                std::memcpy(dst + static_cast<std::size_t>(row) * static_cast<std::size_t>(surface->pitch),
+                            src + static_cast<std::size_t>(row) * static_cast<std::size_t>(o.width),
+                            static_cast<std::size_t>(r.w) * sizeof(std::uint32_t));
+        } else {
+            SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, o.width * 4, format, dst, surface->pitch);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurfaceRects(o.window, s.shownRects.data(), static_cast<int>(s.shownRects.size()));
+}
+
 }  // namespace
 
 void Renderer::RenderFrame() {
@@ -1092,6 +1166,7 @@ void Renderer::RenderFrame() {
     State& s = S();
     s.frameOpen = true;
     s.drawnThisFrame = false;
+    FollowWindowSize(s);
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
     s.calm = false;
@@ -1166,12 +1241,14 @@ void Renderer::RenderFrame() {
         redraw = !(moved < s.motionThreshold) || s.stillFrames >= kFramesToRest;
     }
     // A window that was uncovered, resized or restored has lost what it showed.
-    if (Host* host = Host::current(); host && !s.offscreen.live && host->TakeRedrawRequest()) {
+    if (Host* host = Host::current(); host && (!s.offscreen.live || s.offscreen.window) && host->TakeRedrawRequest()) {
         redraw = true;
         s.calm = false;
         // A reset may have taken the contents of the target textures too.
         s.layer.items = 0;
         s.window.valid = false;
+        // Drawn in memory, the picture is intact, but the window needs all of it again.
+        if (s.offscreen.window) s.haveShown = false;
     }
     if (!redraw) {
         // The frame on screen (or offscreen, in memory) is already this one.
@@ -1185,6 +1262,7 @@ void Renderer::Present() {
     State& s = S();
     if (s.drawnThisFrame) {
         if (g_renderer) SDL_RenderPresent(g_renderer);
+        if (s.offscreen.window) CopyToWindow(s);
         ++s.stats.presented;
     }
     s.frameOpen = false;
@@ -1225,7 +1303,11 @@ std::optional<RgbImage> Renderer::ReadPixels(float x, float y, float width, floa
     // because nothing changed is drawn now, so the capture reads the whole picture (and the
     // frame is presented as usual).
     State& s = S();
-    if (g_renderer && s.frameOpen && !s.drawnThisFrame) DrawCollected(s);
+    // A window drawn in memory still holds its last frame, which differs from this one only by
+    // motion too small to have been drawn yet: then it is drawn now, so the capture is exact.
+    if (s.frameOpen && !s.drawnThisFrame &&
+        (g_renderer || (s.offscreen.window && s.keys.positions != s.shown.positions)))
+        DrawCollected(s);
     int fw = 0, fh = 0;
     OutputSize(fw, fh);
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The real binary in a real X window on a private Xvfb server: two mouse clicks on the check
-# button are logged and stored in the preferences file, and Escape ends the run normally.
+# button are logged and stored in the preferences file, and Escape ends the run normally. It runs
+# twice: as a player starts it, where a display without hardware OpenGL (as Xvfb is) gets the
+# window drawn by the game's own rasteriser, and with the window drawn through OpenGL.
 set -euo pipefail
 exe="$1"
 
@@ -22,39 +24,54 @@ start_xvfb
 # The sanitizer build's tests name what to preload into the game (tests/CMakeLists.txt).
 game=("$exe")
 if [ -n "${TRE_SANITIZER_PRELOAD:-}" ]; then game=(env "LD_PRELOAD=$TRE_SANITIZER_PRELOAD" "$exe"); fi
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 60 "${game[@]}" --scene 100 --window 540x960 \
-  --data-dir "$tmp/data" --log on 2>"$tmp/log" &
-game_pid=$!
 
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tresselle$' | head -n1) || true
-[ -n "$wid" ] || { cat "$tmp/log" >&2; fail "the game window did not appear"; }
-# Let the first frames build the scene before the clicks arrive.
-sleep 1
+# play RENDERER: one run with --renderer RENDERER, its data and log in $tmp/RENDERER.
+play() {
+  local renderer="$1" data="$tmp/$1/data" log="$tmp/$1/log"
+  mkdir -p "$tmp/$renderer"
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 60 "${game[@]}" --scene 100 --window 540x960 \
+    --renderer "$renderer" --data-dir "$data" --log on 2>"$log" &
+  game_pid=$!
 
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-x=$((WIDTH / 2))
-y=$((HEIGHT / 2))
-for _ in 1 2; do
-  xdotool mousemove --window "$wid" "$x" "$y" click 1
-  sleep 0.3
-done
-xdotool key --window "$wid" Escape
+  local wid
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tresselle$' | head -n1) || true
+  [ -n "$wid" ] || { cat "$log" >&2; fail "$renderer: the game window did not appear"; }
+  # Let the first frames build the scene before the clicks arrive.
+  sleep 1
 
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" = 0 ] || { cat "$tmp/log" >&2; fail "the game did not end normally after Escape (exit $status)"; }
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  local x=$((WIDTH / 2)) y=$((HEIGHT / 2))
+  for _ in 1 2; do
+    xdotool mousemove --window "$wid" "$x" "$y" click 1
+    sleep 0.3
+  done
+  xdotool key --window "$wid" Escape
 
-clicks=$(grep -c "CHECK: button clicked" "$tmp/log" || true)
-[ "$clicks" = 2 ] || { cat "$tmp/log" >&2; fail "expected 2 logged clicks, found $clicks"; }
-grep -qF "CHECK: button clicked 2" "$tmp/log" || fail "the second click was not logged as click 2"
+  local status=0
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [ "$status" = 0 ] || { cat "$log" >&2; fail "$renderer: the game did not end normally after Escape (exit $status)"; }
 
-prefs="$tmp/data/preferences.json"
-[ -s "$prefs" ] || fail "no preferences file at $prefs"
-python3 - "$prefs" <<'PY' || fail "the preferences file does not hold checkButtonClicks 2"
+  local clicks
+  clicks=$(grep -c "CHECK: button clicked" "$log" || true)
+  [ "$clicks" = 2 ] || { cat "$log" >&2; fail "$renderer: expected 2 logged clicks, found $clicks"; }
+  grep -qF "CHECK: button clicked 2" "$log" || fail "$renderer: the second click was not logged as click 2"
+
+  local prefs="$data/preferences.json"
+  [ -s "$prefs" ] || fail "$renderer: no preferences file at $prefs"
+  python3 - "$prefs" <<'PY' || fail "$renderer: the preferences file does not hold checkButtonClicks 2"
 import json, sys
 stored = json.load(open(sys.argv[1]))["entries"].get("checkButtonClicks")
 if stored != {"type": "int", "value": 2}:
     sys.exit(f"checkButtonClicks is {stored}")
 PY
+}
+
+play auto
+grep -qF "RENDER: the window is drawn by our own rasteriser" "$tmp/auto/log" ||
+  fail "auto: on a display without hardware OpenGL the window was not drawn by the game's rasteriser"
+play gpu
+if grep -qF "RENDER: the window is drawn by our own rasteriser" "$tmp/gpu/log"; then
+  fail "gpu: the window was drawn by the game's rasteriser, not through OpenGL"
+fi
 echo "window run ok"

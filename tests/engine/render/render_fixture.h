@@ -60,10 +60,12 @@ inline Rgb RgbAt(const RgbImage& image, int x, int yTop) {
 
 // A 180 x 320 window with its renderer (the dummy video driver in tests), a camera clearing to
 // blue and a red square in the middle. False, with the reason, without a video driver.
-inline bool OpenWindowScene(SceneHarness& h, Host& host, std::string& error) {
+inline bool OpenWindowScene(SceneHarness& h, Host& host, std::string& error,
+                            HostOptions::Drawing drawing = HostOptions::Drawing::Auto) {
     HostOptions o;
     o.width = 180;
     o.height = 320;
+    o.drawing = drawing;
     if (!host.Open(o, &error)) return false;
     if (!Renderer::Init(host, &error)) {
         ADD_FAILURE() << error;

@@ -66,9 +66,9 @@ protected:
 
     // Overlapping, turned, tinted blobs under a half-transparent panel over the whole window, and
     // one small blob that moves: a frame that changes little under much that is drawn over it.
-    bool Open() {
+    bool Open(HostOptions::Drawing drawing = HostOptions::Drawing::Auto) {
         std::string error;
-        if (!OpenWindowScene(h, host, error)) return false;
+        if (!OpenWindowScene(h, host, error, drawing)) return false;
         h.Build([&] {
             for (int i = 0; i < 8; ++i) {
                 SceneObject* o = World::Get().Create("blob" + std::to_string(i));
@@ -180,6 +180,51 @@ TEST_F(WindowRedrawTest, QuadsFilledOnlyWhereTheirTextureShowsLookTheSame) {
         EXPECT_LE(most, 1) << "frame " << i;
         EXPECT_LE(differ, static_cast<int>(whole.rgb.size() / 1000)) << "frame " << i;
     }
+    Renderer::Shutdown();
+}
+
+// What the window itself shows, read from its pixels on the display side.
+RgbImage WindowPixels(SDL_Window* window) {
+    RgbImage image;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return image;
+    image.width = surface->w;
+    image.height = surface->h;
+    image.rgb.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 3);
+    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                      SDL_PIXELFORMAT_RGB24, image.rgb.data(), surface->w * 3);
+    return image;
+}
+
+TEST_F(WindowRedrawTest, AWindowDrawnInMemoryShowsEveryFrameWhereverItChanged) {
+    if (!Open(HostOptions::Drawing::Cpu)) GTEST_SKIP() << "no video driver";
+    ASSERT_FALSE(Renderer::headless());
+    ASSERT_EQ(Renderer::sdl(), nullptr);  // no SDL renderer: our own rasteriser fills the window
+    EXPECT_EQ(Renderer::motionThreshold(), 1.0f);
+    const std::uint64_t partial = Renderer::stats().partial;
+    for (int i = 0; i < 12; ++i) {
+        Place(i);
+        h.Step();
+        ASSERT_TRUE(reader->image);
+        // Only the changed parts were copied, yet the window holds the whole frame as drawn.
+        EXPECT_EQ(WindowPixels(host.window()).rgb, reader->image->rgb) << "frame " << i;
+    }
+    EXPECT_GE(Renderer::stats().partial - partial, 10u);
+    // A frame that changes nothing is neither drawn nor shown.
+    const Renderer::FrameStats before = Renderer::stats();
+    h.Step();
+    EXPECT_EQ(Renderer::stats().presented, before.presented);
+    EXPECT_EQ(Renderer::stats().skipped, before.skipped + 1);
+
+    // A resized window gets a whole frame at its new size.
+    SDL_SetWindowSize(host.window(), 240, 400);
+    host.PumpEvents();
+    Place(3);
+    h.Step(2);
+    ASSERT_TRUE(reader->image);
+    EXPECT_EQ(reader->image->width, 240);
+    EXPECT_EQ(reader->image->height, 400);
+    EXPECT_EQ(WindowPixels(host.window()).rgb, reader->image->rgb);
     Renderer::Shutdown();
 }
 
