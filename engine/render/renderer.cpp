@@ -1129,7 +1129,20 @@ void CopyToWindow(State& s) {
         told = true;
         return;
     }
-    const SDL_Rect frame{0, 0, std::min(o.width, surface->w), std::min(o.height, surface->h)};
+    if (surface->w != o.width || surface->h != o.height) {
+        // A window whose surface is not sized in pixels (a high-density display that SDL
+        // counts in points): the whole frame is scaled into it.
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(o.pixels.data(), o.width, o.height, 32, o.width * 4,
+                                                                 SDL_PIXELFORMAT_ARGB8888);
+        if (source) {
+            SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+            SDL_BlitScaled(source, nullptr, surface, nullptr);
+            SDL_FreeSurface(source);
+            SDL_UpdateWindowSurface(o.window);
+        }
+        return;
+    }
+    const SDL_Rect frame{0, 0, o.width, o.height};
     s.shownRects.clear();
     for (const SDL_Rect& area : s.dirty) {
         SDL_Rect r{};
