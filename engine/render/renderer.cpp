@@ -151,6 +151,10 @@ constexpr unsigned kMaxWorkers = 8;
 // In a window, motion smaller than this many pixels waits for the next visible step: a slow
 // idle (breathing, swaying) moves a few pixels a second and need not be drawn 60 times a second.
 constexpr float kWindowMotionThreshold = 1.0f;
+// The threshold is in pixels of a frame this many rows high and grows with taller frames, so
+// that a tall window takes the same steps as a small one, each as many pixels larger as its
+// picture is, instead of drawing every one of its finer pixels.
+constexpr float kThresholdRows = 960.0f;
 // Frames in a row without motion after which a frame is drawn exactly where everything rests.
 constexpr int kFramesToRest = 3;
 // Slower than this, in frame heights a second, motion is an idle sway or breath rather than
@@ -1251,7 +1255,8 @@ void Renderer::RenderFrame() {
         for (std::size_t i = 0; i < s.keys.positions.size(); ++i)
             moved = std::max(moved, std::fabs(s.keys.positions[i] - s.shown.positions[i]));
         // NaN compares false: a broken vertex counts as moved.
-        redraw = !(moved < s.motionThreshold) || s.stillFrames >= kFramesToRest;
+        const float threshold = s.motionThreshold * std::max(1.0f, m.fh / kThresholdRows);
+        redraw = !(moved < threshold) || s.stillFrames >= kFramesToRest;
     }
     // A window that was uncovered, resized or restored has lost what it showed.
     if (Host* host = Host::current(); host && (!s.offscreen.live || s.offscreen.window) && host->TakeRedrawRequest()) {

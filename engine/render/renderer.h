@@ -80,7 +80,8 @@ public:
     static void Invalidate();
     // Vertices that moved less than this many frame pixels since the frame last drawn (and
     // nothing else changed) are left for a later frame, once they have moved further or come to
-    // rest. A window starts at half a pixel, offscreen at 0 (every motion drawn).
+    // rest. The pixels are those of a frame 960 rows high: a taller frame's threshold grows with
+    // it. A window starts at one pixel, offscreen at 0 (every motion drawn).
     static void SetMotionThreshold(float pixels);
     static float motionThreshold();
     // In a window, a textured quad is filled only where its texture is not fully transparent

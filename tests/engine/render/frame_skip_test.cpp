@@ -135,6 +135,31 @@ TEST_F(FrameSkipTest, SubPixelMotionWaitsForAVisibleStepOrForRestWhenAThresholdI
     Renderer::SetMotionThreshold(0);
 }
 
+TEST_F(FrameSkipTest, TheMotionThresholdGrowsWithTheFrameSoATallWindowStepsAsASmallOneDoes) {
+    // Each case: frame rows, world units per frame pixel, and the most frames drawn while the
+    // sprite moves four frame pixels of that frame in tenths of a pixel.
+    struct Case {
+        int width, height;
+        int mostDrawn;
+    };
+    for (const Case c : {Case{540, 960, 4}, Case{1080, 1920, 2}}) {
+        ASSERT_TRUE(Renderer::InitOffscreen(c.width, c.height));
+        SpriteRenderer* sprite = AddSprite("red" + std::to_string(c.height), WholeSprite(SolidTexture(96, 96, kRed)), {0, 0, 0});
+        Renderer::SetMotionThreshold(1.0f);
+        ASSERT_TRUE(StepDrawn());
+        const float pixel = 10.0f / static_cast<float>(c.height);  // the default view is 10 units high
+        int drawn = 0;
+        for (int i = 1; i <= 40; ++i) {
+            sprite->transform().SetPosition({0.1f * pixel * static_cast<float>(i), 0, 0});
+            drawn += StepDrawn();
+        }
+        EXPECT_GE(drawn, c.mostDrawn - 1) << c.height << " rows";
+        EXPECT_LE(drawn, c.mostDrawn) << c.height << " rows";
+        sprite->gameObject().SetActive(false);
+    }
+    Renderer::SetMotionThreshold(0);
+}
+
 TEST_F(FrameSkipTest, FramesDrawnOverTheStaticLayerMatchFramesDrawnFromScratch) {
     // A stack of overlapping, half-transparent, tinted sprites; only the top one moves.
     for (int i = 0; i < 12; ++i) {
