@@ -48,11 +48,12 @@ bool Host::Open(const HostOptions& o, std::string* error) {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool x11 = driver && std::strcmp(driver, "x11") == 0;
     drawsOnCpu_ = o.drawing == HostOptions::Drawing::Cpu;
-    if (o.drawing == HostOptions::Drawing::Auto && x11) {
-        // Someone who names an SDL renderer gets it; otherwise the display decides.
-        const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    // Someone who names an SDL renderer gets it; otherwise the display decides.
+    const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    drawingLeftToUs_ = o.drawing == HostOptions::Drawing::Auto && !(render && *render);
+    if (drawingLeftToUs_ && x11) {
         const std::optional<bool> hardware = DisplayHasHardwareOpenGl();
-        drawsOnCpu_ = !(render && *render) && hardware && !*hardware;
+        drawsOnCpu_ = hardware && !*hardware;
     }
     if (o.beforeWindow) o.beforeWindow(w, h);
     // On X11 the window is made for OpenGL from the start: the renderer then draws in this very

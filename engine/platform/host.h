@@ -59,12 +59,17 @@ public:
     bool headless() const { return headless_; }
     // Whether the window is drawn by our own rasteriser (see HostOptions::drawing).
     bool drawsOnCpu() const { return drawsOnCpu_; }
+    // Whether the choice was left to us (Auto, no SDL renderer named): the renderer may still
+    // find that the OpenGL it got is a software one and take the window over itself.
+    bool drawingLeftToUs() const { return drawingLeftToUs_; }
+    void SetDrawsOnCpu() { drawsOnCpu_ = true; }
     static Host* current() { return current_; }
 
 private:
     SDL_Window* window_ = nullptr;
     bool headless_ = true;
     bool drawsOnCpu_ = false;
+    bool drawingLeftToUs_ = false;
     bool sdlStarted_ = false;
     bool focusLost_ = false, minimised_ = false;
     bool redraw_ = true;

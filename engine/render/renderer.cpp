@@ -256,8 +256,51 @@ void Finish() {
 
 }  // namespace
 
+bool IsSoftwareOpenGl(const char* renderer) {
+    if (!renderer) return false;
+    // Mesa's rasterisers (llvmpipe, softpipe, the older swrast and its "Software Rasterizer"),
+    // Microsoft's "GDI Generic", and SwiftShader.
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "GDI Generic", "SwiftShader"})
+        if (SDL_strcasestr(renderer, name)) return true;
+    return false;
+}
+
+namespace {
+
+// What the window's OpenGL renderer says it is, or null when it is not OpenGL.
+const char* OpenGlRendererName() {
+    SDL_RendererInfo info{};
+    if (!g_renderer || SDL_GetRendererInfo(g_renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return nullptr;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!SDL_GL_GetCurrentContext() || !getString) return nullptr;
+    constexpr unsigned kRenderer = 0x1F01;  // GL_RENDERER
+    return reinterpret_cast<const char*>(getString(kRenderer));
+}
+
+}  // namespace
+
 bool Renderer::Init(Host& host, std::string* error) {
     if (host.headless() || !host.window()) return InitOffscreen(Screen::width(), Screen::height(), error);
+    if (!host.drawsOnCpu()) {
+        Shutdown();
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        g_renderer = SDL_CreateRenderer(host.window(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        const char* software = nullptr;
+        if (g_renderer && host.drawingLeftToUs()) {
+            // The display may offer direct rendering and still hand out a software OpenGL (a
+            // virtual machine without 3D, missing drivers): our own rasteriser is cheaper.
+            const char* name = OpenGlRendererName();
+            if (IsSoftwareOpenGl(name)) software = name;
+        }
+        if (!g_renderer && host.drawingLeftToUs()) software = "no accelerated renderer";
+        if (software) {
+            Log::Info(std::string("RENDER: OpenGL here draws in software (") + software + ")");
+            Shutdown();
+            host.SetDrawsOnCpu();
+        }
+    }
     if (host.drawsOnCpu()) {
         int w = 0, h = 0;
         SDL_GetWindowSizeInPixels(host.window(), &w, &h);
@@ -270,9 +313,6 @@ bool Renderer::Init(Host& host, std::string* error) {
         Log::Info("RENDER: the window is drawn by our own rasteriser");
         return true;
     }
-    Shutdown();
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    g_renderer = SDL_CreateRenderer(host.window(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!g_renderer) {
         Log::Warning(std::string("RENDER: no accelerated renderer, drawing in software: ") + SDL_GetError());
         g_renderer = SDL_CreateRenderer(host.window(), -1, SDL_RENDERER_SOFTWARE);

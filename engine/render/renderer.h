@@ -101,6 +101,9 @@ public:
     static float artScale();
 };
 
+// Whether an OpenGL renderer string (GL_RENDERER) names a software rasteriser rather than a GPU.
+bool IsSoftwareOpenGl(const char* renderer);
+
 // PNG encoding and decoding of captured images: 8-bit RGB, no alpha. Encoding gives nothing
 // (an empty vector) for an image whose pixels do not match its size.
 std::vector<std::uint8_t> EncodePng(const RgbImage& image);

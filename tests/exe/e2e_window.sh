@@ -25,17 +25,19 @@ start_xvfb
 game=("$exe")
 if [ -n "${TRE_SANITIZER_PRELOAD:-}" ]; then game=(env "LD_PRELOAD=$TRE_SANITIZER_PRELOAD" "$exe"); fi
 
-# play RENDERER: one run with --renderer RENDERER, its data and log in $tmp/RENDERER.
+# play NAME RENDERER [ENV...]: one run with --renderer RENDERER (and ENV), its data and log in
+# $tmp/NAME.
 play() {
-  local renderer="$1" data="$tmp/$1/data" log="$tmp/$1/log"
-  mkdir -p "$tmp/$renderer"
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 60 "${game[@]}" --scene 100 --window 540x960 \
+  local name="$1" renderer="$2" data="$tmp/$1/data" log="$tmp/$1/log"
+  shift 2
+  mkdir -p "$tmp/$name"
+  env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$@" timeout 60 "${game[@]}" --scene 100 --window 540x960 \
     --renderer "$renderer" --data-dir "$data" --log on 2>"$log" &
   game_pid=$!
 
   local wid
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tresselle$' | head -n1) || true
-  [ -n "$wid" ] || { cat "$log" >&2; fail "$renderer: the game window did not appear"; }
+  [ -n "$wid" ] || { cat "$log" >&2; fail "$name: the game window did not appear"; }
   # Let the first frames build the scene before the clicks arrive.
   sleep 1
 
@@ -50,16 +52,16 @@ play() {
   local status=0
   wait "$game_pid" || status=$?
   game_pid=""
-  [ "$status" = 0 ] || { cat "$log" >&2; fail "$renderer: the game did not end normally after Escape (exit $status)"; }
+  [ "$status" = 0 ] || { cat "$log" >&2; fail "$name: the game did not end normally after Escape (exit $status)"; }
 
   local clicks
   clicks=$(grep -c "CHECK: button clicked" "$log" || true)
-  [ "$clicks" = 2 ] || { cat "$log" >&2; fail "$renderer: expected 2 logged clicks, found $clicks"; }
-  grep -qF "CHECK: button clicked 2" "$log" || fail "$renderer: the second click was not logged as click 2"
+  [ "$clicks" = 2 ] || { cat "$log" >&2; fail "$name: expected 2 logged clicks, found $clicks"; }
+  grep -qF "CHECK: button clicked 2" "$log" || fail "$name: the second click was not logged as click 2"
 
   local prefs="$data/preferences.json"
-  [ -s "$prefs" ] || fail "$renderer: no preferences file at $prefs"
-  python3 - "$prefs" <<'PY' || fail "$renderer: the preferences file does not hold checkButtonClicks 2"
+  [ -s "$prefs" ] || fail "$name: no preferences file at $prefs"
+  python3 - "$prefs" <<'PY' || fail "$name: the preferences file does not hold checkButtonClicks 2"
 import json, sys
 stored = json.load(open(sys.argv[1]))["entries"].get("checkButtonClicks")
 if stored != {"type": "int", "value": 2}:
@@ -67,11 +69,34 @@ if stored != {"type": "int", "value": 2}:
 PY
 }
 
-play auto
-grep -qF "RENDER: the window is drawn by our own rasteriser" "$tmp/auto/log" ||
+own="RENDER: the window is drawn by our own rasteriser"
+play auto auto
+grep -qF "$own" "$tmp/auto/log" ||
   fail "auto: on a display without hardware OpenGL the window was not drawn by the game's rasteriser"
-play gpu
-if grep -qF "RENDER: the window is drawn by our own rasteriser" "$tmp/gpu/log"; then
-  fail "gpu: the window was drawn by the game's rasteriser, not through OpenGL"
+play gpu gpu
+if grep -qF "$own" "$tmp/gpu/log"; then fail "gpu: the window was drawn by the game's rasteriser, not through OpenGL"; fi
+
+# A display that claims direct rendering (DRI3) yet hands out software OpenGL, as a virtual
+# machine without 3D does: the game finds out from OpenGL itself and draws the window on its own.
+if [ -z "${TRE_SANITIZER_PRELOAD:-}" ] && command -v cc >/dev/null; then
+  cat >"$tmp/claim_dri3.c" <<'C'
+#define _GNU_SOURCE
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <string.h>
+Bool XQueryExtension(Display *d, const char *name, int *opcode, int *event, int *error) {
+    Bool (*real)(Display *, const char *, int *, int *, int *) = dlsym(RTLD_NEXT, "XQueryExtension");
+    if (strcmp(name, "DRI3") == 0) {
+        *opcode = 200, *event = 0, *error = 0;
+        return True;
+    }
+    return real(d, name, opcode, event, error);
+}
+C
+  cc -shared -fPIC "$tmp/claim_dri3.c" -o "$tmp/claim_dri3.so" -ldl || fail "cannot build the DRI3 shim"
+  play claimed auto "LD_PRELOAD=$tmp/claim_dri3.so"
+  grep -qF "RENDER: OpenGL here draws in software" "$tmp/claimed/log" ||
+    fail "claimed: software OpenGL behind a DRI3 display was not noticed"
+  grep -qF "$own" "$tmp/claimed/log" || fail "claimed: the window was not drawn by the game's rasteriser"
 fi
 echo "window run ok"

@@ -59,9 +59,10 @@ inline Rgb RgbAt(const RgbImage& image, int x, int yTop) {
 }
 
 // A 180 x 320 window with its renderer (the dummy video driver in tests), a camera clearing to
-// blue and a red square in the middle. False, with the reason, without a video driver.
+// blue and a red square in the middle. False, with the reason, without a video driver. By default
+// the window is drawn through an SDL renderer; Cpu has our own rasteriser draw it.
 inline bool OpenWindowScene(SceneHarness& h, Host& host, std::string& error,
-                            HostOptions::Drawing drawing = HostOptions::Drawing::Auto) {
+                            HostOptions::Drawing drawing = HostOptions::Drawing::Gpu) {
     HostOptions o;
     o.width = 180;
     o.height = 320;

@@ -107,22 +107,40 @@ TEST(RendererLifecycle, OffscreenFrameKeepsItsSizeWhenTheScreenChanges) {
 }
 
 TEST(RendererLifecycle, WindowedRendererDrawsAndReadsBack) {
-    SceneHarness h;
-    Host host;
-    std::string error;
-    if (!OpenWindowScene(h, host, error)) GTEST_SKIP() << "no video driver: " << error;
-    EXPECT_FALSE(Renderer::headless());
-    std::optional<RgbImage> image;
-    const auto hook = World::Get().AddHook(World::Phase::Render, [&] {
-        image = Renderer::ReadPixels(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-    });
-    h.Step();
-    World::Get().RemoveHook(hook);
-    Renderer::Shutdown();
-    ASSERT_TRUE(image);
-    ASSERT_EQ(image->width, Screen::width());
-    EXPECT_EQ(RgbAt(*image, image->width / 2, image->height / 2), kRed);
-    EXPECT_EQ(RgbAt(*image, 2, 2), kBlue);
+    for (const HostOptions::Drawing drawing : {HostOptions::Drawing::Gpu, HostOptions::Drawing::Cpu}) {
+        const bool cpu = drawing == HostOptions::Drawing::Cpu;
+        SceneHarness h;
+        Host host;
+        std::string error;
+        if (!OpenWindowScene(h, host, error, drawing)) GTEST_SKIP() << "no video driver: " << error;
+        EXPECT_FALSE(Renderer::headless());
+        EXPECT_EQ(Renderer::sdl() == nullptr, cpu);
+        std::optional<RgbImage> image;
+        const auto hook = World::Get().AddHook(World::Phase::Render, [&] {
+            image = Renderer::ReadPixels(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        });
+        h.Step();
+        World::Get().RemoveHook(hook);
+        Renderer::Shutdown();
+        ASSERT_TRUE(image) << "cpu " << cpu;
+        ASSERT_EQ(image->width, Screen::width());
+        EXPECT_EQ(RgbAt(*image, image->width / 2, image->height / 2), kRed) << "cpu " << cpu;
+        EXPECT_EQ(RgbAt(*image, 2, 2), kBlue) << "cpu " << cpu;
+    }
+}
+
+TEST(RendererLifecycle, SoftwareOpenGlIsToldFromAGpuByItsRendererName) {
+    struct Case {
+        const char* name;
+        bool software;
+    };
+    for (const Case c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                         Case{"Mesa X11 Software Rasterizer", true}, Case{"Google SwiftShader", true},
+                         Case{"GDI Generic", true}, Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                         Case{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+                         Case{"NVIDIA GeForce GTX 1650/PCIe/SSE2", false}, Case{"virgl (Intel(R) Iris(R) Xe)", false},
+                         Case{"", false}, Case{nullptr, false}})
+        EXPECT_EQ(IsSoftwareOpenGl(c.name), c.software) << (c.name ? c.name : "(null)");
 }
 
 TEST(RendererLifecycle, InvalidOffscreenSizeIsRefused) {

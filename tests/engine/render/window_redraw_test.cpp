@@ -66,7 +66,7 @@ protected:
 
     // Overlapping, turned, tinted blobs under a half-transparent panel over the whole window, and
     // one small blob that moves: a frame that changes little under much that is drawn over it.
-    bool Open(HostOptions::Drawing drawing = HostOptions::Drawing::Auto) {
+    bool Open(HostOptions::Drawing drawing = HostOptions::Drawing::Gpu) {
         std::string error;
         if (!OpenWindowScene(h, host, error, drawing)) return false;
         h.Build([&] {
