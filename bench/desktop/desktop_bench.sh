@@ -9,7 +9,9 @@
 #   bash bench/desktop/desktop_bench.sh [path/to/tresselle] [seconds]
 #
 # Cases: the salon idle, the salon while the drier is dragged over the hair (xdotool), the
-# start screen idle; then `tuxpaint --windowed --nosound` idle. Needs Xvfb, xdotool and a C
+# start screen idle, as a player starts the game (on Xvfb the game draws the window with its own
+# rasteriser), then the same three drawn through OpenGL (OPENGL_CASES=0 leaves them out); then
+# `tuxpaint --windowed --nosound` idle. Needs Xvfb, xdotool and a C
 # compiler with the X11 headers; this is a benchmark, not a test.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -105,6 +107,13 @@ echo "Xvfb $DISPLAY, ${secs} s per case, after ${warmup} s"
 game "salon idle" no --scene 2 --character 0
 game "salon, drier dragged" yes --scene 2 --character 0
 game "start screen idle" no
+# The same through OpenGL (Mesa's software rasteriser here), which a player gets only by asking
+# for it with --renderer gpu on a display like this one.
+if [ "${OPENGL_CASES:-1}" = 1 ]; then
+    game "salon idle, OpenGL" no --scene 2 --character 0 --renderer gpu
+    game "salon dragged, OpenGL" yes --scene 2 --character 0 --renderer gpu
+    game "start idle, OpenGL" no --renderer gpu
+fi
 if command -v tuxpaint >/dev/null; then
     mkdir -p "$tmp/home"
     HOME="$tmp/home" run "tuxpaint idle" "" no tuxpaint --windowed --nosound --nolockfile
