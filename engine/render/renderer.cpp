@@ -147,6 +147,8 @@ constexpr int kMaxCaptureSide = 16384;
 // them evenly loaded however the art is spread over the frame.
 constexpr int kStripeRows = 8;
 constexpr unsigned kMaxWorkers = 8;
+// Pixels filled (see PixelsToFill) that make it worth waking one more worker.
+constexpr long long kPixelsPerWorker = 1 << 19;
 
 // In a window, motion smaller than this many pixels waits for the next visible step: a slow
 // idle (breathing, swaying) moves a few pixels a second and need not be drawn 60 times a second.
@@ -218,6 +220,23 @@ void DrawStripes(void* context, int index, int count) {
     }
 }
 
+// Roughly how many pixels the workers fill: every area once (cleared or copied from the static
+// layer) and every item over its part of each area.
+long long PixelsToFill(const State& s) {
+    long long pixels = 0;
+    for (const SDL_Rect& area : s.dirty) {
+        pixels += static_cast<long long>(area.w) * area.h;
+        for (std::size_t i = s.firstItem; i < s.rasterItems.size(); ++i) {
+            const raster::PixelRect& box = s.rasterItems[i].box;
+            const raster::PixelRect& clip = s.rasterItems[i].area;
+            const int x0 = std::max({box.x0, clip.x0, area.x}), x1 = std::min({box.x1, clip.x1, area.x + area.w});
+            const int y0 = std::max({box.y0, clip.y0, area.y}), y1 = std::min({box.y1, clip.y1, area.y + area.h});
+            if (x0 < x1 && y0 < y1) pixels += static_cast<long long>(x1 - x0) * (y1 - y0);
+        }
+    }
+    return pixels;
+}
+
 void DrawOffscreen(State& s) {
     if (!s.pool) {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -225,7 +244,12 @@ void DrawOffscreen(State& s) {
         const int count = static_cast<int>(std::min({cores, kMaxWorkers, static_cast<unsigned>(std::max(1, stripes))}));
         s.pool = std::make_unique<WorkerPool>(count - 1);
     }
-    s.pool->Run(&DrawStripes, &s);
+    // Only as many workers as the frame keeps busy: a small change is drawn by one or two
+    // threads, a whole busy frame by all of them.
+    const long long pixels = PixelsToFill(s);
+    const int workers =
+        static_cast<int>(std::clamp<long long>((pixels + kPixelsPerWorker - 1) / kPixelsPerWorker, 1, s.pool->size()));
+    s.pool->Run(&DrawStripes, &s, workers);
 }
 
 void OutputSize(int& w, int& h) {
