@@ -119,6 +119,7 @@ struct State {
     WindowFrame window;
     std::vector<SDL_Rect> dirty;  // this frame's areas to redraw in the window frame
     std::vector<SDL_Rect> shownRects;  // of those, what goes to a window drawn in memory
+    bool showWhole = false;            // such a window lost what it showed: all of it goes again
     bool trimQuads = true;        // fill textured quads only where their texture shows
     // SDL's software renderer fills a textured quad through paths of its own that cut triangles
     // differently: the picture would change, so its quads stay whole (and its frames too).
@@ -399,6 +400,7 @@ void Renderer::Shutdown() {
     g_renderer = nullptr;
     s.pool.reset();
     s.offscreen = Offscreen{};
+    s.showWhole = false;
     g_generation = 0;
 }
 
@@ -1190,6 +1192,8 @@ void FollowWindowSize(State& s) {
 // Copies this frame's redrawn areas into the window's pixels and shows them.
 void CopyToWindow(State& s) {
     Offscreen& o = s.offscreen;
+    const bool whole = s.showWhole;
+    s.showWhole = false;
     SDL_Surface* surface = SDL_GetWindowSurface(o.window);
     if (!surface) {
         static bool told = false;
@@ -1212,9 +1216,13 @@ void CopyToWindow(State& s) {
     }
     const SDL_Rect frame{0, 0, o.width, o.height};
     s.shownRects.clear();
-    for (const SDL_Rect& area : s.dirty) {
-        SDL_Rect r{};
-        if (SDL_IntersectRect(&area, &frame, &r)) s.shownRects.push_back(r);
+    if (whole) {
+        s.shownRects.push_back(frame);
+    } else if (s.drawnThisFrame) {
+        for (const SDL_Rect& area : s.dirty) {
+            SDL_Rect r{};
+            if (SDL_IntersectRect(&area, &frame, &r)) s.shownRects.push_back(r);
+        }
     }
     if (s.shownRects.empty()) return;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
@@ -1324,13 +1332,16 @@ void Renderer::RenderFrame() {
     }
     // A window that was uncovered, resized or restored has lost what it showed.
     if (Host* host = Host::current(); host && (!s.offscreen.live || s.offscreen.window) && host->TakeRedrawRequest()) {
-        redraw = true;
         s.calm = false;
-        // A reset may have taken the contents of the target textures too.
-        s.layer.items = 0;
-        s.window.valid = false;
-        // Drawn in memory, the picture is intact, but the window needs all of it again.
-        if (s.offscreen.window) s.haveShown = false;
+        if (s.offscreen.window) {
+            // Drawn in memory, the picture is intact: the window only needs all of it again.
+            s.showWhole = true;
+        } else {
+            redraw = true;
+            // A reset may have taken the contents of the target textures too.
+            s.layer.items = 0;
+            s.window.valid = false;
+        }
     }
     if (!redraw) {
         // The frame on screen (or offscreen, in memory) is already this one.
@@ -1342,7 +1353,7 @@ void Renderer::RenderFrame() {
 
 void Renderer::Present() {
     State& s = S();
-    if (s.drawnThisFrame) {
+    if (s.drawnThisFrame || s.showWhole) {
         if (g_renderer) SDL_RenderPresent(g_renderer);
         if (s.offscreen.window) CopyToWindow(s);
         ++s.stats.presented;

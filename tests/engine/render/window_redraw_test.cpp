@@ -216,6 +216,22 @@ TEST_F(WindowRedrawTest, AWindowDrawnInMemoryShowsEveryFrameWhereverItChanged) {
     EXPECT_EQ(Renderer::stats().presented, before.presented);
     EXPECT_EQ(Renderer::stats().skipped, before.skipped + 1);
 
+    // A window that lost what it showed (uncovered) gets the whole picture again, undrawn.
+    SDL_Surface* surface = SDL_GetWindowSurface(host.window());
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, 0);
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(host.window());
+    SDL_PushEvent(&exposed);
+    host.PumpEvents();
+    const Renderer::FrameStats beforeExpose = Renderer::stats();
+    h.Step();
+    EXPECT_EQ(Renderer::stats().drawn, beforeExpose.drawn);
+    EXPECT_EQ(Renderer::stats().presented, beforeExpose.presented + 1);
+    EXPECT_EQ(WindowPixels(host.window()).rgb, reader->image->rgb);
+
     // A resized window gets a whole frame at its new size.
     SDL_SetWindowSize(host.window(), 240, 400);
     host.PumpEvents();
