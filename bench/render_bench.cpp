@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -132,6 +133,89 @@ void BM_RenderFrameWithUi(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(Renderer::lastDrawList().items().size());
 }
 BENCHMARK(BM_RenderFrameWithUi)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A solid sprite of w x h pixels, drawn at one frame pixel per texel (the camera shows 960 rows
+// of 10 units): a soft-edged oval when `oval`, else a vertical gradient.
+SpritePtr SolidSprite(int w, int h, bool oval, std::array<std::uint8_t, 3> rgb) {
+    std::vector<std::uint8_t> px;
+    px.reserve(static_cast<std::size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / w * 2.0f - 1.0f, dy = (static_cast<float>(y) + 0.5f) / h * 2.0f - 1.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const auto a = static_cast<std::uint8_t>(!oval || d < 0.9f ? 255 : d < 1.0f ? (1.0f - d) * 10.0f * 255.0f : 0);
+            const auto shade = static_cast<std::uint8_t>(160 + 90 * y / std::max(1, h - 1));
+            px.insert(px.end(), {static_cast<std::uint8_t>(rgb[0] * shade / 255), static_cast<std::uint8_t>(rgb[1] * shade / 255),
+                                 static_cast<std::uint8_t>(rgb[2] * shade / 255), a});
+        }
+    return Sprite::Create(Texture::FromPixels(w, h, std::move(px)), {0, 0, w, h}, {0.5f, 0.5f}, 96.0f);
+}
+
+// A frame in which only part of the picture changes over a still full-screen backdrop, as in the
+// salon: a figure of a body and 80 strands swaying in a box of about 300 x 700 pixels (arg 0, the
+// idle character), or one button-sized sprite pulsing in about 100 x 100 pixels (arg 1). Only the
+// changed box is drawn again, by as many of the rasteriser's workers as its pixels need.
+void BM_RenderPartialFrame(benchmark::State& state) {
+    const bool small = state.range(0) != 0;
+    RenderBenchScene scene;
+    if (!scene.renderer.ok()) {
+        state.SkipWithError("no offscreen renderer");
+        return;
+    }
+    SceneObject* moving = nullptr;
+    scene.harness.Build([&] {
+        auto add = [](const char* name, Transform* parent, SpritePtr sprite, Vec3 at, float angle, int order) {
+            SceneObject* o = World::Get().Create(name, parent);
+            o->transform().SetLocalPosition(at);
+            o->transform().SetLocalEulerAngles({0, 0, angle});
+            auto* sr = o->AddComponent<SpriteRenderer>();
+            sr->sprite = std::move(sprite);
+            sr->sortingOrder = order;
+            return o;
+        };
+        add("backdrop", nullptr, SolidSprite(540, 960, false, {120, 170, 230}), {0, 0, 0}, 0, -10);
+        if (small) {
+            moving = add("button", nullptr, SolidSprite(88, 88, true, {250, 200, 80}), {1.6f, -3.6f, 0}, 0, 5);
+            return;
+        }
+        moving = scene.root;
+        moving->transform().SetLocalPosition({0, -0.3f, 0});
+        add("body", &moving->transform(), SolidSprite(240, 620, true, {240, 190, 160}), {0, -0.4f, 0}, 0, 0);
+        // Half the strands behind the body, half in front, as hair falls.
+        const SpritePtr strand = StrandSprite();
+        for (int i = 0; i < 80; ++i) {
+            const float t = static_cast<float>(i % 40) / 39.0f;
+            SceneObject* o = add("strand", &moving->transform(), strand,
+                                 {-1.25f + 2.5f * t, 2.0f - 0.6f * std::fabs(t - 0.5f), 0}, -14.0f + 28.0f * t,
+                                 i < 40 ? -1 - i % 3 : 1 + i % 3);
+            o->transform().SetLocalScale({0.7f, 0.8f, 1});
+        }
+    });
+    scene.harness.Step();
+    scene.harness.Step();  // the still backdrop kept as the static layer
+    const auto partial0 = Renderer::stats().partial;
+    const double cpu0 = bench::ProcessCpuSeconds();
+    const auto allocs0 = bench::allocations.load();
+    const auto start = std::chrono::steady_clock::now();
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        const float phase = static_cast<float>(frame % 40) / 40.0f;
+        if (small)
+            moving->transform().SetLocalScale({1.0f + 0.06f * phase, 1.0f + 0.06f * phase, 1});
+        else
+            moving->transform().SetLocalEulerAngles({0, 0, 1.5f * phase});
+        scene.harness.Step();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["ms_per_frame"] = ms / frames;
+    state.counters["cpu_ms_per_frame"] = (bench::ProcessCpuSeconds() - cpu0) * 1000.0 / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations.load() - allocs0) / frames;
+    state.counters["partial_per_frame"] = static_cast<double>(Renderer::stats().partial - partial0) / frames;
+    state.SetLabel(small ? "button pulse" : "character sway");
+}
+BENCHMARK(BM_RenderPartialFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CaptureAndEncode(benchmark::State& state) {
     RenderBenchScene scene;

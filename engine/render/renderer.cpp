@@ -148,8 +148,10 @@ constexpr int kMaxCaptureSide = 16384;
 // them evenly loaded however the art is spread over the frame.
 constexpr int kStripeRows = 8;
 constexpr unsigned kMaxWorkers = 8;
-// Pixels filled (see PixelsToFill) that make it worth waking one more worker.
-constexpr long long kPixelsPerWorker = 1 << 19;
+// Pixels filled (see PixelsToFill) that make it worth waking one more worker: about 2 ms of
+// one thread's work. Every extra worker costs CPU (the threads slow each other down through the
+// memory they share), so a frame takes only as many as keep it well inside a 60 Hz frame.
+constexpr long long kPixelsPerWorker = 1 << 20;
 
 // In a window, motion smaller than this many pixels waits for the next visible step: a slow
 // idle (breathing, swaying) moves a few pixels a second and need not be drawn 60 times a second.
