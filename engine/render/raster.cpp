@@ -429,17 +429,66 @@ SpanFn PickSpan(Source s, Tint t) {
 // (interior to its right) or a top edge (horizontal, interior below).
 struct Edge {
     std::int64_t A = 0, B = 0, ax = 0, ay = 0, bias = 0;
-    double inv = 0;  // 1 / (kSub * A), for a first guess of where a row crosses the edge
 
     Edge(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
         : A(-(y1 - y0)), B(x1 - x0), ax(x0), ay(y0) {
         bias = (A > 0 || (A == 0 && B > 0)) ? 0 : 1;
-        inv = A != 0 ? 1.0 / static_cast<double>(kSub * A) : 0.0;
     }
-    // The edge function at pixel px of the row whose terms other than x are `q`.
-    std::int64_t At(std::int64_t px, std::int64_t q) const { return kSub * A * px + q; }
+    // The edge function at pixel (0, py), so that E(px, py) = kSub * A * px + RowTerm(py).
     std::int64_t RowTerm(std::int64_t py) const {
         return A * (kSub / 2 - ax) + B * (kSub * py + kSub / 2 - ay);
+    }
+};
+
+// floor(n / d) as a quotient and remainder (0 <= r < d) for d > 0.
+struct QuotientRemainder {
+    std::int64_t q = 0, r = 0;
+};
+QuotientRemainder Divide(std::int64_t n, std::int64_t d) {
+    const std::int64_t q = FloorDiv(n, d);
+    return {q, n - q * d};
+}
+
+// An edge walked down the rows, exactly: a pixel of row py is kept when
+// kSub * A * px + RowTerm(py) - bias >= 0, i.e. px >= -floor(N / D) for A > 0 and
+// px <= floor(N / D) for A < 0, where N = RowTerm(py) - bias and D = kSub * |A|. N grows by
+// kSub * B a row, so floor(N / D) is carried from row to row as a quotient and a remainder
+// instead of being found anew (for A = 0 the sign of N decides the whole row).
+struct EdgeWalk {
+    std::int64_t A = 0, d = 1;
+    std::int64_t n = 0;      // N of the current row, for A = 0
+    QuotientRemainder at;    // floor(N / D) of the current row
+    QuotientRemainder step;  // kSub * B / D, a row's change
+    std::int64_t nStep = 0;  // kSub * B, for A = 0
+
+    EdgeWalk(const Edge& e, std::int64_t py) : A(e.A), d(kSub * (e.A < 0 ? -e.A : e.A)), nStep(kSub * e.B) {
+        n = e.RowTerm(py) - e.bias;
+        if (A != 0) {
+            at = Divide(n, d);
+            step = Divide(nStep, d);
+        }
+    }
+    // Narrows [lo, hi] on the current row to the pixels the edge keeps.
+    void Cut(std::int64_t& lo, std::int64_t& hi) const {
+        if (A > 0)
+            lo = std::max(lo, -at.q);
+        else if (A < 0)
+            hi = std::min(hi, at.q);
+        else if (n < 0)
+            hi = lo - 1;
+    }
+    // On to the next row.
+    void Next() {
+        if (A == 0) {
+            n += nStep;
+            return;
+        }
+        at.q += step.q;
+        at.r += step.r;
+        if (at.r >= d) {
+            at.r -= d;
+            ++at.q;
+        }
     }
 };
 
@@ -448,33 +497,6 @@ struct Bounds {
     Rows rows;
     int px0, py0, px1, py1;  // inclusive: the part of it drawn (rows.part)
 };
-
-// Narrows [lo, hi] on one row to the pixels the edge keeps. The guess from floating point is
-// only a start: the exact integer test decides, so that two triangles sharing the edge agree on
-// every pixel.
-void CutRow(const Edge& e, std::int64_t py, std::int64_t& lo, std::int64_t& hi) {
-    const std::int64_t q = e.RowTerm(py);
-    if (e.A == 0) {
-        if (q - e.bias < 0) hi = lo - 1;
-        return;
-    }
-    const double guess = static_cast<double>(e.bias - q) * e.inv;
-    // Truncated rather than rounded up or down: the walks below settle it either way.
-    const double clamped = std::clamp(guess, static_cast<double>(lo - 1), static_cast<double>(hi + 1));
-    if (e.A > 0) {
-        // Kept: px >= first.
-        auto first = static_cast<std::int64_t>(clamped);
-        while (first > lo && e.At(first - 1, q) >= e.bias) --first;
-        while (first <= hi && e.At(first, q) < e.bias) ++first;
-        lo = std::max(lo, first);
-    } else {
-        // Kept: px <= last.
-        auto last = static_cast<std::int64_t>(clamped);
-        while (last < hi && e.At(last + 1, q) >= e.bias) ++last;
-        while (last >= lo && e.At(last, q) < e.bias) --last;
-        hi = std::min(hi, last);
-    }
-}
 
 // Covers one triangle given in snapped positions, calling the span function for every row.
 void Cover(const Target& target, const Bounds& area, std::array<std::int64_t, 6> p, SpanFn span,
@@ -496,17 +518,21 @@ void Cover(const Target& target, const Bounds& area, std::array<std::int64_t, 6>
     const std::int64_t by0 = std::max<std::int64_t>({area.y0, area.py0, -FloorDiv(-(minY - kSub / 2), kSub)});
     const std::int64_t by1 = std::min<std::int64_t>({area.y1, area.py1, FloorDiv(maxY - kSub / 2, kSub)});
     if (by0 > by1) return;
-    // This worker's rows: stripes s * height .. (s + 1) * height - 1 for s = index, index + count, ...
-    const std::int64_t stripe = area.rows.height, period = stripe * area.rows.count;
-    std::int64_t start = by0 - by0 % period + area.rows.index * stripe;  // its stripe in by0's period
+    // This worker's rows: stripes s * height .. (s + 1) * height - 1 for s = index, index + count,
+    // ...; for a single worker, all of them as one stripe.
+    const bool alone = area.rows.count == 1;
+    const std::int64_t stripe = alone ? by1 - by0 + 1 : area.rows.height, period = stripe * area.rows.count;
+    std::int64_t start = alone ? by0 : by0 - by0 % period + area.rows.index * stripe;  // its stripe in by0's period
     if (start + stripe <= by0) start += period;
     for (; start <= by1; start += period) {
-        const std::int64_t y1 = std::min(start + stripe - 1, by1);
-        for (std::int64_t py = std::max(start, by0); py <= y1; ++py) {
+        const std::int64_t y0 = std::max(start, by0), y1 = std::min(start + stripe - 1, by1);
+        // The edges are found exactly at the stripe's first row and carried down it.
+        EdgeWalk walks[3] = {EdgeWalk(edges[0], y0), EdgeWalk(edges[1], y0), EdgeWalk(edges[2], y0)};
+        for (std::int64_t py = y0; py <= y1; ++py) {
             std::int64_t lo = bx0, hi = bx1;
-            for (const Edge& e : edges) {
-                if (lo > hi) break;
-                CutRow(e, py, lo, hi);
+            for (EdgeWalk& w : walks) {
+                w.Cut(lo, hi);
+                w.Next();
             }
             if (lo > hi) continue;
             const std::int64_t x0 = std::max<std::int64_t>(lo, area.px0), x1 = std::min<std::int64_t>(hi, area.px1);
