@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <thread>
 
@@ -148,10 +150,10 @@ constexpr int kMaxCaptureSide = 16384;
 // them evenly loaded however the art is spread over the frame.
 constexpr int kStripeRows = 8;
 constexpr unsigned kMaxWorkers = 8;
-// Pixels filled (see PixelsToFill) that make it worth waking one more worker: about 2 ms of
-// one thread's work. Every extra worker costs CPU (the threads slow each other down through the
-// memory they share), so a frame takes only as many as keep it well inside a 60 Hz frame.
-constexpr long long kPixelsPerWorker = 1 << 20;
+// The work, in one thread's seconds, that makes it worth waking one more worker. Every extra
+// worker costs CPU (the threads slow each other down through the memory they share), so a frame
+// takes only as many as keep it well inside a 60 Hz frame.
+constexpr double kSecondsPerWorker = 0.002;
 
 // In a window, motion smaller than this many pixels waits for the next visible step: a slow
 // idle (breathing, swaying) moves a few pixels a second and need not be drawn 60 times a second.
@@ -224,20 +226,43 @@ void DrawStripes(void* context, int index, int count) {
 }
 
 // Roughly how many pixels the workers fill: every area once (cleared or copied from the static
-// layer) and every item over its part of each area.
+// layer) and every item over its part of each area, as the share of its triangles' area that
+// falls there (a rotated strand covers much less than its box).
 long long PixelsToFill(const State& s) {
     long long pixels = 0;
-    for (const SDL_Rect& area : s.dirty) {
-        pixels += static_cast<long long>(area.w) * area.h;
-        for (std::size_t i = s.firstItem; i < s.rasterItems.size(); ++i) {
-            const raster::PixelRect& box = s.rasterItems[i].box;
-            const raster::PixelRect& clip = s.rasterItems[i].area;
-            const int x0 = std::max({box.x0, clip.x0, area.x}), x1 = std::min({box.x1, clip.x1, area.x + area.w});
-            const int y0 = std::max({box.y0, clip.y0, area.y}), y1 = std::min({box.y1, clip.y1, area.y + area.h});
-            if (x0 < x1 && y0 < y1) pixels += static_cast<long long>(x1 - x0) * (y1 - y0);
+    for (const SDL_Rect& area : s.dirty) pixels += static_cast<long long>(area.w) * area.h;
+    for (std::size_t i = s.firstItem; i < s.rasterItems.size(); ++i) {
+        const RasterItem& item = s.rasterItems[i];
+        const raster::PixelRect& box = item.box;
+        const double boxArea = static_cast<double>(box.x1 - box.x0) * static_cast<double>(box.y1 - box.y0);
+        if (boxArea <= 0) continue;
+        double inside = 0;  // of the box, in the areas and the item's clip
+        for (const SDL_Rect& area : s.dirty) {
+            const int x0 = std::max({box.x0, item.area.x0, area.x}), x1 = std::min({box.x1, item.area.x1, area.x + area.w});
+            const int y0 = std::max({box.y0, item.area.y0, area.y}), y1 = std::min({box.y1, item.area.y1, area.y + area.h});
+            if (x0 < x1 && y0 < y1) inside += static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
         }
+        if (inside <= 0) continue;
+        double covered = 0;
+        const raster::Vertex* v = s.rasterVertices.data() + item.firstVertex;
+        const std::vector<int>& index = *item.indices;
+        for (std::size_t t = 0; t + 2 < index.size(); t += 3) {
+            const raster::Vertex &a = v[index[t]], &b = v[index[t + 1]], &c = v[index[t + 2]];
+            covered += std::fabs(static_cast<double>((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y))) * 0.5;
+        }
+        pixels += static_cast<long long>(std::min(covered, boxArea) * (inside / boxArea));
     }
     return pixels;
+}
+
+// The calling thread's CPU time where the system keeps it, else the time of day.
+double ThreadSeconds() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec ts{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+#endif
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void DrawOffscreen(State& s) {
@@ -247,12 +272,22 @@ void DrawOffscreen(State& s) {
         const int count = static_cast<int>(std::min({cores, kMaxWorkers, static_cast<unsigned>(std::max(1, stripes))}));
         s.pool = std::make_unique<WorkerPool>(count - 1);
     }
-    // Only as many workers as the frame keeps busy: a small change is drawn by one or two
-    // threads, a whole busy frame by all of them.
+    // Only as many workers as the frame keeps busy: a small change is drawn by one thread, a
+    // whole busy frame by all of them. What a pixel costs depends on the art and the machine,
+    // so it is learnt from the frames drawn: the calling thread's own share of each run, in
+    // its CPU time (a thread held up by the system would make the frame look dearer than it is).
+    static double secondsPerPixel = 4e-9;
     const long long pixels = PixelsToFill(s);
-    const int workers =
-        static_cast<int>(std::clamp<long long>((pixels + kPixelsPerWorker - 1) / kPixelsPerWorker, 1, s.pool->size()));
+    const double work = static_cast<double>(pixels) * secondsPerPixel;
+    const int workers = std::clamp(static_cast<int>(std::ceil(work / kSecondsPerWorker)), 1, s.pool->size());
+    const double start = ThreadSeconds();
     s.pool->Run(&DrawStripes, &s, workers);
+    if (pixels > 0) {
+        const double share = (ThreadSeconds() - start) * workers / static_cast<double>(pixels);
+        // One odd frame must not throw the figure far off, nor many of them out of all reason.
+        secondsPerPixel += 0.2 * (std::clamp(share, secondsPerPixel / 4, secondsPerPixel * 4) - secondsPerPixel);
+        secondsPerPixel = std::clamp(secondsPerPixel, 1e-10, 1e-6);
+    }
 }
 
 void OutputSize(int& w, int& h) {
