@@ -123,6 +123,62 @@ TEST(Raster, TrianglesSharingEdgesLeaveNoSeamAndBlendNoPixelTwice) {
     }
 }
 
+// Every pixel of random triangles, on corners in sixteenths of a pixel (exact once snapped),
+// against the rule itself worked out pixel by pixel in integers: the centre strictly inside, or
+// on a left or top edge. Steep, flat, thin, huge and off-frame triangles, each drawn whole and
+// in stripes shared by three workers.
+TEST(Raster, CoverageFollowsTheTopLeftRuleExactly) {
+    std::uint32_t seed = 2024;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    constexpr int kSize = 48;
+    for (int t = 0; t < 400; ++t) {
+        // Sixteenths: mostly around the frame, sometimes far past it, sometimes on one row or column.
+        const int spread = t % 5 == 0 ? 16 * 400 : 16 * 70;
+        std::array<std::int64_t, 6> p{};
+        for (auto& c : p) c = static_cast<std::int64_t>(next() % static_cast<std::uint32_t>(spread)) - spread / 4;
+        if (t % 7 == 0) p[3] = p[1];  // a horizontal edge
+        if (t % 11 == 0) p[4] = p[2];  // a vertical edge
+        if (t % 13 == 0) p[0] = (p[0] / 16) * 16 + 8, p[1] = (p[1] / 16) * 16 + 8;  // a corner on a centre
+        auto cross = [](std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t cx,
+                        std::int64_t cy) { return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax); };
+        std::array<std::int64_t, 6> q = p;
+        const std::int64_t area = cross(q[0], q[1], q[2], q[3], q[4], q[5]);
+        if (area < 0) {
+            std::swap(q[2], q[4]);
+            std::swap(q[3], q[5]);
+        }
+        auto inside = [&](int x, int y) {
+            if (area == 0) return false;
+            const std::int64_t cx = 16 * x + 8, cy = 16 * y + 8;
+            for (int e = 0; e < 3; ++e) {
+                const std::int64_t ax = q[2 * e], ay = q[2 * e + 1], bx = q[(2 * e + 2) % 6], by = q[(2 * e + 3) % 6];
+                const std::int64_t E = cross(ax, ay, bx, by, cx, cy);
+                const std::int64_t A = -(by - ay), B = bx - ax;
+                const bool leftOrTop = A > 0 || (A == 0 && B > 0);
+                if (E < 0 || (E == 0 && !leftOrTop)) return false;
+            }
+            return true;
+        };
+        const Vertex v[3] = {V(static_cast<float>(p[0]) / 16, static_cast<float>(p[1]) / 16),
+                             V(static_cast<float>(p[2]) / 16, static_cast<float>(p[3]) / 16),
+                             V(static_cast<float>(p[4]) / 16, static_cast<float>(p[5]) / 16)};
+        static const int kIdx[3] = {0, 1, 2};
+        Canvas whole(kSize, kSize), striped(kSize, kSize);
+        raster::DrawTriangles(whole.target(), whole.all(), nullptr, Filter::Bilinear, Mesh{v, 3, kIdx, 3});
+        for (int index = 0; index < 3; ++index)
+            raster::DrawTriangles(striped.target(), striped.all(), nullptr, Filter::Bilinear, Mesh{v, 3, kIdx, 3},
+                                  Rows{4, 3, index});
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                ASSERT_EQ(whole.red(x, y) == 255, inside(x, y)) << "triangle " << t << ", pixel (" << x << ", " << y << ")";
+                ASSERT_EQ(striped.at(x, y), whole.at(x, y)) << "triangle " << t << ", pixel (" << x << ", " << y << ")";
+            }
+    }
+}
+
 TEST(Raster, ClipRectangleAndTargetBoundTheDrawnPixels) {
     Canvas c(40, 30);
     const PixelRect clip{5, 7, 23, 19};
