@@ -279,7 +279,7 @@ void DrawOffscreen(State& s) {
     static double secondsPerPixel = 4e-9;
     const long long pixels = PixelsToFill(s);
     const double work = static_cast<double>(pixels) * secondsPerPixel;
-    const int workers = std::clamp(static_cast<int>(std::ceil(work / kSecondsPerWorker)), 1, s.pool->size());
+    const int workers = static_cast<int>(std::clamp(std::ceil(work / kSecondsPerWorker), 1.0, static_cast<double>(s.pool->size())));
     const double start = ThreadSeconds();
     s.pool->Run(&DrawStripes, &s, workers);
     if (pixels > 0) {
