@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/audio/audio_engine.h"
+#include "engine/core/background_work.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
@@ -74,6 +75,9 @@ void SceneHarness::LoadScene(int index) {
 
 void SceneHarness::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
+        // As in a headless run of the program: work on other threads (a photo being written) is
+        // done before the next frame, so a test sees the same frames however loaded the machine.
+        BackgroundWork::WaitIdle(std::chrono::seconds(10));
         Input::BeginFrame();
         World::Get().Frame(options_.frameTime);
     }
