@@ -12,6 +12,7 @@
 #include "alloc_count.h"
 #include "cpu_time.h"
 #include "engine/core/world.h"
+#include "engine/platform/clock.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
@@ -221,10 +222,10 @@ void BM_SteadyFrame(benchmark::State& state) {
     int steadyFrames = 0;
     for (auto _ : state) {
         const auto drawnBefore = engine::Renderer::stats().drawn;
-        const double cpu = engine::bench::ThreadCpuSeconds();
+        const double cpu = engine::ThreadCpuSeconds();
         h.Step();
         if (engine::Renderer::stats().drawn == drawnBefore) {
-            steadySeconds += engine::bench::ThreadCpuSeconds() - cpu;
+            steadySeconds += engine::ThreadCpuSeconds() - cpu;
             ++steadyFrames;
         }
     }

@@ -33,4 +33,8 @@ std::string NowLocalDateTimeText();
 // the range of system_clock (with nanosecond ticks, roughly the years 1678 to 2261).
 std::optional<std::chrono::system_clock::time_point> ParseLocalDateTimeText(std::string_view text);
 
+// Seconds of CPU the calling thread has used, where the system keeps the count; otherwise a
+// steady clock's seconds. For measuring work without counting time spent waiting for the CPU.
+double ThreadCpuSeconds();
+
 }  // namespace engine

@@ -5,16 +5,15 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/host.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
@@ -110,6 +109,7 @@ struct State {
     bool hooked = false;
     std::uint64_t removals = 0;  // lets the frame's walk notice drawables leaving mid-walk
     std::unique_ptr<WorkerPool> pool;  // offscreen only, made on the first frame drawn
+    double secondsPerPixel = 4e-9;     // what a pixel costs the workers, learnt from the frames drawn
 
     FrameKeys keys, shown;   // this frame's, and those of the frame last drawn
     bool haveShown = false;  // false until a frame is drawn, and after anything spoils it
@@ -255,16 +255,6 @@ long long PixelsToFill(const State& s) {
     return pixels;
 }
 
-// The calling thread's CPU time where the system keeps it, else the time of day.
-double ThreadSeconds() {
-#if defined(CLOCK_THREAD_CPUTIME_ID)
-    timespec ts{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)
-        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-#endif
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 void DrawOffscreen(State& s) {
     if (!s.pool) {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -276,14 +266,14 @@ void DrawOffscreen(State& s) {
     // whole busy frame by all of them. What a pixel costs depends on the art and the machine,
     // so it is learnt from the frames drawn: the calling thread's own share of each run, in
     // its CPU time (a thread held up by the system would make the frame look dearer than it is).
-    static double secondsPerPixel = 4e-9;
+    double& secondsPerPixel = s.secondsPerPixel;
     const long long pixels = PixelsToFill(s);
     const double work = static_cast<double>(pixels) * secondsPerPixel;
     const int workers = static_cast<int>(std::clamp(std::ceil(work / kSecondsPerWorker), 1.0, static_cast<double>(s.pool->size())));
-    const double start = ThreadSeconds();
+    const double start = ThreadCpuSeconds();
     s.pool->Run(&DrawStripes, &s, workers);
     if (pixels > 0) {
-        const double share = (ThreadSeconds() - start) * workers / static_cast<double>(pixels);
+        const double share = (ThreadCpuSeconds() - start) * workers / static_cast<double>(pixels);
         // One odd frame must not throw the figure far off, nor many of them out of all reason.
         secondsPerPixel += 0.2 * (std::clamp(share, secondsPerPixel / 4, secondsPerPixel * 4) - secondsPerPixel);
         secondsPerPixel = std::clamp(secondsPerPixel, 1e-10, 1e-6);
