@@ -35,6 +35,7 @@ void HorizontalScrollSnapNew::Awake() { offset = _itemsCount > 0 ? 1.0f / static
 void HorizontalScrollSnapNew::ChangePage(int page) {
     if (page == _currentPage || isAnimating) return;
     isAnimating = true;
+    stripArrived_ = false;
     animating.Raise(true);
     if (uiGameplay) uiGameplay->PauseAllAssetsAnimation();
     PlaySound(SoundData::EAudio::PageSwipe);
@@ -75,8 +76,11 @@ void HorizontalScrollSnapNew::ChangePage(int page) {
         engine::UiTweens::HorizontalNormalizedPosition(*horizontalScrollRect, offset * static_cast<float>(page), 1.0f)
             .OnComplete([this, page] {
                 _currentPage = page;
+                stripArrived_ = true;
                 animating.Raise(isAnimating);
             });
+    else
+        stripArrived_ = true;
     if (HairController::instance) HairController::instance->ResetTool();
     ChangeSelectButtonImage(page);
     StartRoutine(DelayInButtonClick());
@@ -85,6 +89,10 @@ void HorizontalScrollSnapNew::ChangePage(int page) {
 engine::Routine HorizontalScrollSnapNew::DelayInButtonClick() {
     co_await engine::Wait(1.0);
     isAnimating = false;
+    // The strip and the lock both take a second, but summed frame times decide which ends first.
+    // When the strip came in while the lock still held, its event said true: the end of the
+    // change must still be heard, or the shower stays locked for the rest of the visit.
+    if (stripArrived_) animating.Raise(false);
 }
 
 void HorizontalScrollSnapNew::ChangeSelectButtonImage(int page) {

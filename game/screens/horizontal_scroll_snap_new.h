@@ -22,8 +22,10 @@ class UiGameplay;
 
 class HorizontalScrollSnapNew : public engine::Component {
 public:
-    // Raised with true when a page change starts and again when the strip arrives; the shower
-    // ignores presses while it last heard true.
+    // Raised with true when a page change starts, and with false once both the strip has
+    // arrived and the one-second lock has cleared, whichever comes last (the strip's arrival
+    // raises the lock's state, so a strip that lands first sends true, then false follows).
+    // The shower ignores presses while it last heard true.
     static inline engine::Event<bool> animating;
 
     // Set by the scene builder.
@@ -51,6 +53,8 @@ protected:
 private:
     engine::Routine DelayInButtonClick();
     int _currentPage = 0;
+    // The strip of the change under way has arrived.
+    bool stripArrived_ = true;
 };
 
 }  // namespace tresselle

@@ -66,7 +66,9 @@ void HairDrierParticle::OnMouseLeftClickHoldInUpdate() {
     // From the finger towards the middle of the head at (0, 2.5).
     const float angle = std::atan2(2.5f - w.y, 0.0f - w.x) * 57.2957764f;
     if (angle != drierPrevAngle) {
-        _transform->SetLocalEulerAngles(Vec3(angle - 180.0f, 0.0f, 0.0f));
+        // The stream leaves along the emitter's x axis, so it is turned about the depth axis: a
+        // turn about x would leave an x-pointing stream blowing to the right wherever she holds it.
+        _transform->SetLocalEulerAngles(Vec3(0.0f, 0.0f, angle));
         drierPrevAngle = angle;
     }
     touchPos = MoveToFinger();

@@ -44,6 +44,8 @@ public:
     // The temporary directory is removed at the end unless kept (for a restart test).
     void KeepDataDir() { keepDataDir_ = true; }
     double frameTime() const { return options_.frameTime; }
+    // The frame time of the frames stepped from now on (a run whose frame rate changes).
+    void SetFrameTime(double seconds) { options_.frameTime = seconds; }
 
     // Runs `builder` in a build scope, as a scene builder runs: everything it creates wakes
     // together when it returns.

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/physics/collider2d.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_manager.h"
@@ -420,6 +422,45 @@ TEST_F(SalonScreen, DrierAirOnlyOverTheDryingAreaAndPointedAtTheHead) {
     EXPECT_FALSE(air->smokeParticle->IsPlaying());
 }
 
+// The air leaves the drier and blows at her head from wherever the drier is held.
+TEST_F(SalonScreen, DrierAirStreamsFromTheNozzleTowardsTheHead) {
+    auto* air = World::Get().FindObjectOfType<HairDrierParticle>();
+    ASSERT_NE(air, nullptr);
+    Tap("UiGameplay.OnHairDrierButtonClick()");
+    const engine::Vec2 head{0.0f, 2.5f};
+    struct Case {
+        const char* side;
+        engine::Vec2 finger;
+        engine::Vec2 roughly;  // the way the air must blow
+    };
+    const Case cases[] = {
+        {"left of the head", {-2.6f, 2.3f}, {1, 0}},
+        {"right of the head", {2.6f, 2.3f}, {-1, 0}},
+        {"below the head", {0.2f, 0.2f}, {0, 1}},
+        {"above the head", {-0.2f, 4.1f}, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        air->smokeParticle->Clear();
+        h.PressWorld(c.finger);
+        h.Step();
+        h.Advance(0.3);
+        ASSERT_TRUE(air->smokeParticle->IsPlaying());
+        ASSERT_GT(air->smokeParticle->particleCount(), 3);
+        const Vec3 nozzle = air->transform().position();
+        const engine::Vec2 towardsHead = glm::normalize(head - engine::Vec2(nozzle));
+        EXPECT_GT(glm::dot(towardsHead, c.roughly), 0.7f);
+        // Where the puffs went from the nozzle, on average.
+        engine::Vec2 sum{0, 0};
+        for (const engine::Particle& p : air->smokeParticle->particles())
+            sum += engine::Vec2(air->smokeParticle->WorldPosition(p) - nozzle);
+        ASSERT_GT(glm::length(sum), 0.0f);
+        EXPECT_GT(glm::dot(glm::normalize(sum), towardsHead), 0.9f);
+        h.Release();
+        h.Step();
+    }
+}
+
 TEST_F(SalonScreen, TheSparkleFollowsDrawingToolsOnlyAndTheMarkerParks) {
     auto* sparkle = World::Get().FindObjectOfType<PropsTapParticle>();
     auto* marker = World::Get().FindObjectOfType<DrawingTool>();
@@ -448,6 +489,74 @@ TEST_F(SalonScreen, TheSparkleFollowsDrawingToolsOnlyAndTheMarkerParks) {
     h.Step();
     EXPECT_TRUE(h.Logged("mouse up : BraidHair"));
     EXPECT_NEAR(glm::distance(marker->transform().position(), Vec3(10, 10, 1)), 0.0f, 1e-4f);
+}
+
+// A page turn must end with the pager saying "not animating" however the frames fall, or the
+// shower head can never be taken again in this visit.
+TEST(SalonPager, TheLastAnimatingValueIsFalseAndTheShowerCanBeTakenAfterAPageTurn) {
+    struct Case {
+        const char* name;
+        std::vector<double> frameTimes;  // cycled while the page turns
+    };
+    const Case cases[] = {
+        {"30 Hz", {1.0 / 30.0}},
+        {"60 Hz", {1.0 / 60.0}},
+        {"144 Hz", {1.0 / 144.0}},
+        {"mixed", {1.0 / 60.0, 1.0 / 144.0, 1.0 / 30.0, 1.0 / 90.0, 1.0 / 50.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::testing::SceneHarness h;
+        RegisterGameScenes();
+        h.Build([] { CreatePersistentManagers(); });
+        ASSERT_TRUE(GameManager::instance->LoadCharacterRecord(0));
+        h.LoadScene(kGameplayScene);
+        h.Advance(2.5);
+        auto* pager = World::Get().FindObjectOfType<HorizontalScrollSnapNew>();
+        auto* shower = World::Get().FindObjectOfType<Shower>();
+        ASSERT_TRUE(pager && shower);
+
+        std::vector<bool> sent;
+        const auto id = HorizontalScrollSnapNew::animating.Subscribe([&](bool v) { sent.push_back(v); });
+        for (int turn = 1; turn <= 2; ++turn) {
+            sent.clear();
+            // The page button is tapped, as a child turns the page.
+            const std::string dot = "HorizontalScrollSnapNew.ChangePage(" + std::to_string(turn % 2) + ")";
+            engine::RectTransform* button = nullptr;
+            for (engine::BoundAction* b : World::Get().FindObjectsOfType<engine::BoundAction>())
+                if (b->action == dot) button = b->GetComponent<engine::RectTransform>();
+            ASSERT_NE(button, nullptr);
+            const auto corners = button->GetScreenCorners();
+            h.PressScreen((corners[0] + corners[2]) * 0.5f);
+            h.Step();
+            h.Release();
+            for (std::size_t k = 0; pager->isAnimating || k < 8; ++k) {
+                ASSERT_LT(k, 1000u) << "the page change never ended";
+                h.SetFrameTime(c.frameTimes[k % c.frameTimes.size()]);
+                h.Step();
+            }
+            h.Step(4);
+            ASSERT_FALSE(sent.empty()) << "the page did not turn";
+            EXPECT_EQ(pager->currentPage(), turn % 2);
+            EXPECT_TRUE(sent.front()) << "turn " << turn;
+            EXPECT_FALSE(sent.back()) << "turn " << turn;
+            EXPECT_FALSE(shower->isPageAnimating) << "turn " << turn;
+        }
+        HorizontalScrollSnapNew::animating.Unsubscribe(id);
+
+        // A finger on the shower head takes it.
+        h.SetFrameTime(1.0 / 60.0);
+        auto* box = shower->GetComponent<engine::BoxCollider2D>();
+        ASSERT_NE(box, nullptr);
+        const Vec3 head = shower->transform().TransformPoint(Vec3(box->offset, 0.0f));
+        h.PressWorld({head.x, head.y});
+        h.Step();
+        EXPECT_EQ(HairController::instance->currentTool(), Tool::Shower);
+        EXPECT_TRUE(shower->isShowerTouch);
+        h.Release();
+        h.Step();
+        EXPECT_EQ(HairController::instance->currentTool(), Tool::None);
+    }
 }
 
 }  // namespace
