@@ -140,7 +140,8 @@ void DescribeWorld(ControlInfo& c, SceneObject& o, engine::Collider2D& col) {
     c.visible = drawn && OnScreen(c.centreScreen);
 }
 
-// What a press at the control's centre would reach, or empty when it reaches the control.
+}  // namespace
+
 std::string CoveredBy(const ControlInfo& c) {
     SceneObject* self = c.object.get();
     const engine::RaycastHit hit = engine::EventSystem::Raycast(c.centreScreen);
@@ -168,8 +169,6 @@ std::string CoveredBy(const ControlInfo& c) {
     if (best && &best->gameObject() == self) return "";
     return best ? Quoted(best->gameObject()) : "nothing (no collider under its centre)";
 }
-
-}  // namespace
 
 Vec2 WorldToWindowPixels(Vec2 world) {
     if (engine::Camera* cam = engine::Camera::main()) {

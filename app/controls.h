@@ -37,6 +37,10 @@ std::string ControlsJson(const std::vector<ControlInfo>& controls);
 // the reason in `why`, when there is none.
 std::optional<engine::Vec2> FindActionPoint(const std::string& action, std::string* why);
 
+// What a press at the control's centre would reach instead of it (quoted path of the object, or
+// why nothing), or empty when the press reaches the control itself.
+std::string CoveredBy(const ControlInfo& control);
+
 // World units to window pixels through the main camera (or the default view when there is none).
 engine::Vec2 WorldToWindowPixels(engine::Vec2 world);
 

@@ -50,6 +50,9 @@ public:
     virtual void Destroy() = 0;
     // Loaded, shown and not hidden: the banner is on the screen.
     virtual bool visible() const = 0;
+    // The strip it covers at the bottom of the screen while visible, in the canvases' 1080 x 1920
+    // reference units (0 otherwise); screens keep their controls above it.
+    virtual float stripHeight() const { return 0.0f; }
 
     std::string adUnitId;  // the unit it was created for
     std::function<void(AdValue)> OnAdPaid;

@@ -78,6 +78,7 @@ public:
         DestroyIfAlive(view_);
     }
     bool visible() const override;
+    float stripHeight() const override { return visible() ? kBannerHeight : 0.0f; }
     void Refresh();
 
 private:

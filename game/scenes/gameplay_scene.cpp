@@ -14,7 +14,9 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_build.h"
+#include "game/character/banner_strip.h"
 #include "game/character/character_manager.h"
+#include "game/character/item_button_picture.h"
 #include "game/character/props_event.h"
 #include "game/character/props_item_click_event_handler.h"
 #include "game/character/ui_gameplay.h"
@@ -65,6 +67,9 @@ constexpr int kPhotoBackdropCount = 8;
 constexpr float kPhotoFrameY = 2.0f;
 constexpr float kPhotoFrameScale = 0.88f;
 constexpr float kReferencePerWorldUnit = 192.0f;
+// The tool bar and the panels above it are opaque.
+constexpr engine::Color kPanelColor{1.0f, 0.93f, 0.96f, 1.0f};
+constexpr engine::Color kListColor{1.0f, 0.96f, 0.98f, 1.0f};
 
 using Handler = void (UiGameplay::*)();
 struct PropRow {
@@ -101,25 +106,47 @@ const std::array<PropRow, UiGameplay::kPropCount> kProps = {{
 }};
 
 using ItemHandler = void (PropsItemClickEventHandler::*)(int);
+using Slot = ItemButtonPicture::Slot;
 struct ListRow {
     const char* name;   // the list's object name, distinct for every list
-    const char* icons;  // the character's icon table, or empty for the photo backdrops
+    const char* table;  // the character's item table the ids index, or empty for the photo backdrops
+    bool colorTable;    // a tint slot: the table holds colours
+    Slot slot;          // what the buttons' pictures are made of
     const char* op;
     ItemHandler handler;
 };
 // In itemScrollView order.
 const std::array<ListRow, UiGameplay::kListCount> kLists = {{
-    {"LipstickList", "icons/lipstick", "OnlipButtonClick", &PropsItemClickEventHandler::OnlipButtonClick},
-    {"SunglassesList", "icons/sunglasses", "OnSunglassButtonClick", &PropsItemClickEventHandler::OnSunglassButtonClick},
-    {"NecklaceList", "icons/necklace", "OnNakelaceButtonClick", &PropsItemClickEventHandler::OnNakelaceButtonClick},
-    {"HatList", "icons/hat", "OnHatButtonClick", &PropsItemClickEventHandler::OnHatButtonClick},
-    {"EyebrowList", "icons/eyebrow", "OnEyeBrowButtonClick", &PropsItemClickEventHandler::OnEyeBrowButtonClick},
-    {"EyelashList", "icons/eyelashes", "OnEyeLashButtonClick", &PropsItemClickEventHandler::OnEyeLashButtonClick},
-    {"RoseMakeUpList", "icons/rose", "OnRoseMakeUpButtonClick", &PropsItemClickEventHandler::OnRoseMakeUpButtonClick},
-    {"EyeShadowList", "icons/eyeShadow", "OnEyeShadowButtonClick", &PropsItemClickEventHandler::OnEyeShadowButtonClick},
-    {"DressList", "icons/dress", "OnDressButtonClick", &PropsItemClickEventHandler::OnDressButtonClick},
-    {"PhotoBackgroundList", "", "OnPhotoBoothButtonClick", &PropsItemClickEventHandler::OnPhotoBoothButtonClick},
+    {"LipstickList", "lipDefault", false, Slot::Lipstick, "OnlipButtonClick", &PropsItemClickEventHandler::OnlipButtonClick},
+    {"SunglassesList", "sunglasses", false, Slot::Sunglasses, "OnSunglassButtonClick",
+     &PropsItemClickEventHandler::OnSunglassButtonClick},
+    {"NecklaceList", "necklace", false, Slot::Necklace, "OnNakelaceButtonClick",
+     &PropsItemClickEventHandler::OnNakelaceButtonClick},
+    {"HatList", "hatFront", false, Slot::Hat, "OnHatButtonClick", &PropsItemClickEventHandler::OnHatButtonClick},
+    {"EyebrowList", "eyebrowLeft", false, Slot::EyeBrow, "OnEyeBrowButtonClick",
+     &PropsItemClickEventHandler::OnEyeBrowButtonClick},
+    {"EyelashList", "eyelashes", false, Slot::EyeLash, "OnEyeLashButtonClick",
+     &PropsItemClickEventHandler::OnEyeLashButtonClick},
+    {"RoseMakeUpList", "roseColors", true, Slot::RoseMakeUp, "OnRoseMakeUpButtonClick",
+     &PropsItemClickEventHandler::OnRoseMakeUpButtonClick},
+    {"EyeShadowList", "eyeShadowColors", true, Slot::EyeShadow, "OnEyeShadowButtonClick",
+     &PropsItemClickEventHandler::OnEyeShadowButtonClick},
+    {"DressList", "dressTop", false, Slot::Dress, "OnDressButtonClick", &PropsItemClickEventHandler::OnDressButtonClick},
+    {"PhotoBackgroundList", "", false, Slot::Lipstick, "OnPhotoBoothButtonClick",
+     &PropsItemClickEventHandler::OnPhotoBoothButtonClick},
 }};
+
+// How many items the list offers: one button for every entry of the table the ids index.
+int ItemCount(const ListRow& row, int characterId) {
+    if (!*row.table) return kPhotoBackdropCount;
+    const std::string path = ItemTablePath(characterId, row.table);
+    if (row.colorTable) {
+        const auto t = engine::Resources::Load<GameColorData>(path);
+        return t ? static_cast<int>(t->gameColorData.size()) : 0;
+    }
+    const auto t = engine::Resources::Load<GamesData>(path);
+    return t ? static_cast<int>(t->gameData.size()) : 0;
+}
 
 std::string PhotoBackdropSprite(int i) { return "art/backdrops/backdrop" + std::to_string(i); }
 
@@ -212,7 +239,7 @@ engine::Button* BuildProp(engine::Transform& page, int index, float x, UiGamepla
 SceneObject* BuildItemList(engine::Transform& parent, const ListRow& row, int characterId,
                            PropsItemClickEventHandler* items) {
     engine::Image* panel = engine::CreateImage(row.name, parent, {0.5f, 0.0f}, {0.5f, 0.0f}, {0, kBarHeight + 10},
-                                               {kPageWidth, kListHeight}, nullptr, {1.0f, 0.96f, 0.98f, 0.92f});
+                                               {kPageWidth, kListHeight}, nullptr, kListColor);
     engine::RectTransform* content = engine::CreateRect("Content", panel->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0},
                                                         {100, kListHeight});
     auto* rowLayout = content->gameObject().AddComponent<engine::HorizontalLayoutGroup>();
@@ -223,21 +250,23 @@ SceneObject* BuildItemList(engine::Transform& parent, const ListRow& row, int ch
     view->content = content;
     view->vertical = false;
 
-    std::vector<engine::SpritePtr> pictures;
-    if (*row.icons) {
-        if (auto table = engine::Resources::Load<GamesData>(ItemTablePath(characterId, row.icons)))
-            for (const Data& d : table->gameData) pictures.push_back(d.sprite);
-    } else {
-        for (int i = 0; i < kPhotoBackdropCount; ++i) pictures.push_back(Art(PhotoBackdropSprite(i)));
-    }
     const ItemHandler h = row.handler;
-    for (int id = 0; id < static_cast<int>(pictures.size()); ++id) {
+    const int count = ItemCount(row, characterId);
+    for (int id = 0; id < count; ++id) {
         engine::Button* b = engine::CreateButton("Item" + std::to_string(id), content->transform(), {0, 1}, {0, 1},
                                                  {0, 0}, {kItemSize, kItemSize}, Art("art/toolbar/item_slot"));
-        engine::Image* icon = engine::CreateImage("Icon", b->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4},
-                                                  {kItemSize - 40, kItemSize - 40}, pictures[static_cast<std::size_t>(id)]);
-        icon->preserveAspect = true;
-        icon->raycastTarget = false;
+        if (*row.table) {
+            // The item itself, made from the character's own tables when the list first opens.
+            auto* picture = b->gameObject().AddComponent<ItemButtonPicture>();
+            picture->slot = row.slot;
+            picture->itemId = id;
+            picture->size = kItemSize - 40;
+        } else {
+            engine::Image* icon = engine::CreateImage("Icon", b->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4},
+                                                      {kItemSize - 40, kItemSize - 40}, Art(PhotoBackdropSprite(id)));
+            icon->preserveAspect = true;
+            icon->raycastTarget = false;
+        }
         engine::BindClick(b, std::string("PropsItemClickEventHandler.") + row.op + "(" + std::to_string(id) + ")",
                           [items, h, id] { (items->*h)(id); });
     }
@@ -268,7 +297,7 @@ FlexibleColorPicker* BuildColorPicker(engine::Transform& parent) {
     root->AddComponent<engine::RectTransform>()->Stretch();
     auto* picker = root->AddComponent<FlexibleColorPicker>();
     engine::Image* panel = engine::CreateImage("ColorPanel", root->transform(), {0.5f, 0.0f}, {0.5f, 0.0f},
-                                               {0, kBarHeight + 10}, {kPageWidth, 290}, nullptr, {1.0f, 0.96f, 0.98f, 0.92f});
+                                               {0, kBarHeight + 10}, {kPageWidth, 290}, nullptr, kListColor);
     picker->panel = &panel->gameObject();
     picker->colorCircle = engine::CreateImage("ColorCircle", panel->transform(), {0, 0.5f}, {0, 0.5f}, {30, 0},
                                               {170, 170}, Art("art/toolbar/color_slot"));
@@ -425,8 +454,12 @@ void BuildGameplayScene() {
     items->uiGameplay = ui;
 
     // The tool bar: a strip of pages at the bottom, a row of page buttons under it.
-    engine::Image* bar = engine::CreateImage("ToolBar", screen->transform(), {0.5f, 0}, {0.5f, 0}, {0, 0},
-                                             {4000, kBarHeight}, nullptr, {1.0f, 0.93f, 0.96f, 0.94f});
+    // The controls sit on their own rectangle, lifted above the ad banner's strip while one shows.
+    engine::RectTransform* controls = engine::CreateStretched("Controls", screen->transform());
+    controls->gameObject().AddComponent<BannerStrip>();
+    // Opaque, so nothing of the salon (her legs, falling hair) shows through behind the buttons.
+    engine::Image* bar = engine::CreateImage("ToolBar", controls->transform(), {0.5f, 0}, {0.5f, 0}, {0, 0},
+                                             {4000, kBarHeight}, nullptr, kPanelColor);
     engine::Image* viewport = engine::CreateImage("PageViewport", bar->transform(), {0.5f, 1}, {0.5f, 1}, {0, -10},
                                                   {kPageWidth, kPropSize + 10}, nullptr, {1, 1, 1, 0});
     engine::RectTransform* strip = engine::CreateRect("Pages", viewport->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0},
@@ -469,10 +502,11 @@ void BuildGameplayScene() {
                           [pager, p] { pager->ChangePage(p); });
     }
 
-    BuildColorPicker(screen->transform());
+    BuildColorPicker(controls->transform());
     BuildToolEffects();
 
-    for (const ListRow& row : kLists) ui->itemScrollView.push_back(BuildItemList(screen->transform(), row, characterId, items));
+    for (const ListRow& row : kLists)
+        ui->itemScrollView.push_back(BuildItemList(controls->transform(), row, characterId, items));
 
     engine::Button* home = engine::CreateButton("Home", screen->transform(), {0, 1}, {0, 1}, {30, -30}, {160, 160},
                                                 Art("art/toolbar/home"));

@@ -18,6 +18,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/character/character_controller.h"
+#include "game/character/item_button_picture.h"
 #include "game/character/props_event.h"
 #include "game/character/props_item_click_event_handler.h"
 #include "game/character/ui_gameplay.h"
@@ -30,6 +31,7 @@
 #include "game/tools/hair_controller.h"
 #include "game/tools/shower.h"
 #include "game/tools/tool_effects.h"
+#include "screens_fixture.h"
 #include "support/harness.h"
 
 namespace tresselle {
@@ -420,6 +422,64 @@ TEST_F(SalonScreen, DrierAirOnlyOverTheDryingAreaAndPointedAtTheHead) {
     h.Release();
     h.Step();
     EXPECT_FALSE(air->smokeParticle->IsPlaying());
+}
+
+// Every item button shows the item as she will wear it: after a tap, the pieces on the character
+// are exactly the pictures on the button (same sprites, same tints), and no two buttons of a list
+// look alike.
+TEST_F(SalonScreen, EachItemButtonShowsWhatATapPutsOnHer) {
+    CharacterController& c = character();
+    using R = std::vector<engine::SpriteRenderer*>;
+    struct Case {
+        int list;
+        const char* op;
+        void (PropsItemClickEventHandler::*handler)(int);
+        R slot;  // the character's renderers the item changes
+    };
+    const Case cases[] = {
+        {UiGameplay::kLipstickList, "OnlipButtonClick", &PropsItemClickEventHandler::OnlipButtonClick, {c.defaultLipsRenderer}},
+        {UiGameplay::kSunglassesList, "OnSunglassButtonClick", &PropsItemClickEventHandler::OnSunglassButtonClick, {c.sunglassRenderer}},
+        {UiGameplay::kNecklaceList, "OnNakelaceButtonClick", &PropsItemClickEventHandler::OnNakelaceButtonClick, {c.nakelaceRenderer}},
+        {UiGameplay::kHatList, "OnHatButtonClick", &PropsItemClickEventHandler::OnHatButtonClick, {c.hatBackRenderer, c.hatFrontRenderer}},
+        {UiGameplay::kEyebrowList, "OnEyeBrowButtonClick", &PropsItemClickEventHandler::OnEyeBrowButtonClick, {c.eyeBrowLeftRenderer, c.eyeBrowRightRenderer}},
+        {UiGameplay::kEyelashList, "OnEyeLashButtonClick", &PropsItemClickEventHandler::OnEyeLashButtonClick, {c.eyeLashRenderer}},
+        {UiGameplay::kRoseMakeUpList, "OnRoseMakeUpButtonClick", &PropsItemClickEventHandler::OnRoseMakeUpButtonClick, {c.roseMakeUpRenderer}},
+        {UiGameplay::kEyeShadowList, "OnEyeShadowButtonClick", &PropsItemClickEventHandler::OnEyeShadowButtonClick, {c.eyeShadowRenderer}},
+        {UiGameplay::kDressList, "OnDressButtonClick", &PropsItemClickEventHandler::OnDressButtonClick, R(c.dressComponentsRenderer.begin(), c.dressComponentsRenderer.end())},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.op);
+        ui->ActiveScrollview(ui->itemScrollView[static_cast<std::size_t>(k.list)]);
+        h.Step(2);
+        std::vector<std::vector<std::pair<const engine::Sprite*, engine::Color>>> looks;
+        for (int id = 0;; ++id) {
+            const std::string action = std::string("PropsItemClickEventHandler.") + k.op + "(" + std::to_string(id) + ")";
+            engine::SceneObject* button = testing::FindAction(action);
+            if (!button) break;
+            auto* picture = button->GetComponent<ItemButtonPicture>();
+            ASSERT_NE(picture, nullptr) << action;
+            ASSERT_EQ(picture->images().size(), k.slot.size()) << action;
+            std::vector<std::pair<const engine::Sprite*, engine::Color>> look;
+            for (const engine::Image* img : picture->images()) look.emplace_back(img->sprite.get(), img->color);
+            looks.push_back(look);
+
+            (items->*k.handler)(id);  // as its button's click does
+            h.Advance(0.6);           // an accessory grows in
+            // Each piece the button shows is a piece she now wears, drawn the same.
+            for (const auto& [sprite, tint] : look) {
+                bool worn = false;
+                for (const engine::SpriteRenderer* r : k.slot)
+                    // (The mouth's expressions take turns, so the resting one may be hidden now.)
+                    worn |= (k.list == UiGameplay::kLipstickList || r->gameObject().activeInHierarchy()) &&
+                            r->sprite.get() == sprite &&
+                            glm::distance(r->color, tint) < 1e-5f;
+                EXPECT_TRUE(worn) << action << ": a piece on the button is not what she wears";
+            }
+        }
+        ASSERT_GE(looks.size(), 5u) << "the list offers too few items";
+        for (std::size_t a = 0; a < looks.size(); ++a)
+            for (std::size_t b = a + 1; b < looks.size(); ++b) EXPECT_NE(looks[a], looks[b]) << a << " and " << b;
+    }
 }
 
 // The air leaves the drier and blows at her head from wherever the drier is held.
