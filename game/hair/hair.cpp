@@ -377,7 +377,9 @@ Vec3 Hair::FingerWorld() const {
     engine::Camera* cam = _mainCamera ? _mainCamera : engine::Camera::main();
     if (!cam) return Vec3(0.0f, 0.0f, 0.0f);
     const Vec3 w = cam->ScreenToWorldPoint(Vec3(engine::Input::mousePosition(), 0.0f));
-    return Vec3(w.x, w.y, 0.0f);
+    // A tool drawn in the hand works at its tip, held clear of the fingertip.
+    const Vec3 held = HairController::instance ? HairController::instance->HeldOffset() : Vec3(0.0f);
+    return Vec3(w.x, w.y, 0.0f) + held;
 }
 
 void Hair::OnMouseLeftClickDownInUpdate() {

@@ -38,6 +38,7 @@
 #include "game/tools/shower.h"
 #include "game/tools/tool_content.h"
 #include "game/tools/tool_effects.h"
+#include "game/tools/tool_in_hand.h"
 
 namespace tresselle {
 
@@ -391,6 +392,50 @@ void BuildToolEffects() {
     drawing->AddComponent<DrawingTool>();
 }
 
+// The picked tool in the child's hand: each prop drawn with its working end at its origin,
+// above the hair and the effects, below the tool bar (the canvas draws over every sprite).
+constexpr int kHandOrder = 62;
+// How far above the fingertip a held tool works: clear of a child's finger on a phone.
+constexpr Vec2 kHandOffset{0.0f, 0.55f};
+
+void BuildToolInHand(HairController* controller) {
+    using Tool = HairController::Tool;
+    controller->handOffset = kHandOffset;
+    SceneObject* root = World::Get().Create("ToolInHand");
+    auto* hand = root->AddComponent<ToolInHand>();
+    auto prop = [&](Tool tool, const std::string& name, const char* sprite, bool aims = false) {
+        SceneObject* o = World::Get().Create(name, &root->transform());
+        if (*sprite) AddSprite("Art", std::string("art/hand/") + sprite, {0, 0, 0}, kHandOrder, &o->transform());
+        hand->props.push_back({tool, o, aims});
+        return o;
+    };
+    SceneObject* scissors = prop(Tool::Scissor, "Scissors", "");
+    // The blades turn about their screw, a little below where they cut.
+    SceneObject* a = AddSprite("BladeA", "art/hand/scissor_blade", {0, -0.14f, 0}, kHandOrder + 1, &scissors->transform());
+    SceneObject* b = AddSprite("BladeB", "art/hand/scissor_blade", {0, -0.14f, 0}, kHandOrder, &scissors->transform());
+    b->GetComponent<engine::SpriteRenderer>()->flipX = true;
+    hand->bladeA = &a->transform();
+    hand->bladeB = &b->transform();
+    prop(Tool::HairDrier, "Drier", "drier", true);
+    prop(Tool::Shampoo, "Shampoo", "shampoo");
+    prop(Tool::Towel, "Towel", "towel");
+    prop(Tool::Comb, "Comb", "comb");
+    prop(Tool::HairGenerator, "Gel", "gel");
+    prop(Tool::Trimmer, "Trimmer", "trimmer");
+    prop(Tool::HairStraightner, "Straightener", "straightener");
+    prop(Tool::HairCurler, "Curler", "curler");
+    prop(Tool::ExtraHairCurler, "TightCurler", "tight_curler");
+    prop(Tool::BraidHair, "Braider", "braider");
+    SceneObject* brush = prop(Tool::HairColor, "ColourBrush", "colour_brush");
+    hand->colourTip = AddSprite("Tip", "art/hand/colour_brush_tip", {0, 0, 0}, kHandOrder + 1, &brush->transform())
+                          ->GetComponent<engine::SpriteRenderer>();
+    prop(Tool::Lipstick, "Lipstick", "lipstick");
+    prop(Tool::EyeLash, "Mascara", "mascara");
+    prop(Tool::EyeShadow, "EyeShadowBrush", "eyeshadow_brush");
+    prop(Tool::RoseMakeUp, "BlushBrush", "blush_brush");
+    prop(Tool::EyeBrow, "EyebrowPencil", "eyebrow_pencil");
+}
+
 }  // namespace
 
 // The salon: the chosen character in front of the mirror, the shower head, and the screen
@@ -504,6 +549,7 @@ void BuildGameplayScene() {
 
     BuildColorPicker(controls->transform());
     BuildToolEffects();
+    BuildToolInHand(controller);
 
     for (const ListRow& row : kLists)
         ui->itemScrollView.push_back(BuildItemList(controls->transform(), row, characterId, items));

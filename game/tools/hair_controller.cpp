@@ -210,20 +210,38 @@ engine::Vec3 HairController::PointerWorld() const {
     return engine::Vec3(w.x, w.y, 0.0f);
 }
 
+bool HairController::IsHeldTool(Tool t) {
+    switch (t) {
+        case Tool::Shampoo: case Tool::HairDrier: case Tool::Towel: case Tool::Scissor: case Tool::Comb:
+        case Tool::HairGenerator: case Tool::Trimmer: case Tool::HairStraightner: case Tool::HairCurler:
+        case Tool::ExtraHairCurler: case Tool::BraidHair: case Tool::HairColor: case Tool::Lipstick:
+        case Tool::EyeLash: case Tool::EyeShadow: case Tool::RoseMakeUp: case Tool::EyeBrow:
+            return true;
+        default:
+            return false;
+    }
+}
+
+engine::Vec3 HairController::HeldOffset() const {
+    return IsHeldTool(_currentTool) ? engine::Vec3(handOffset, 0.0f) : engine::Vec3(0.0f);
+}
+
+engine::Vec3 HairController::ToolPoint() const { return PointerWorld() + HeldOffset(); }
+
 void HairController::SetSunglassesOrder(int order) {
     if (engine::SpriteRenderer* r = Sunglasses()) r->sortingOrder = order;
 }
 
 void HairController::OnMouseLeftClickDownInUpdate() {
     if (!isNotNoneTool) return;
-    const engine::Vec3 p = PointerWorld();
+    const engine::Vec3 p = ToolPoint();
     playHairDrierSound(p);
     if (p.y < -0.5f) SetSunglassesOrder(28);
 }
 
 void HairController::OnMouseLeftClickHoldInUpdate() {
     if (!isNotNoneTool || _currentTool != Tool::HairDrier) return;
-    const engine::Vec3 p = PointerWorld();
+    const engine::Vec3 p = ToolPoint();
     GameManager* gm = GameManager::instance;
     const bool drying = gm && gm->isHairDrierStart;
     if (IsInDryingArea(p) && drying) lastDrierPos = p;

@@ -96,6 +96,18 @@ public:
     int bubblePoolCount = 150;
     // Number of templates minus one.
     int shampooBubbleLength = 0;
+    // Where a tool drawn in the child's hand works, from the finger, in world units: its working
+    // end is held clear of the fingertip so she sees where it cuts or combs. Set by the scene that
+    // draws the tool in the hand; zero elsewhere.
+    engine::Vec2 handOffset{0.0f, 0.0f};
+
+    // The tools that are drawn in the hand while the finger is down (the shower head is its own
+    // object, the accessories are chosen from lists).
+    static bool IsHeldTool(Tool tool);
+    // handOffset while the current tool is held, else zero (z = 0).
+    engine::Vec3 HeldOffset() const;
+    // Where the current tool works: the finger's world point (z = 0) moved by HeldOffset.
+    engine::Vec3 ToolPoint() const;
 
     // Reading returns _currentTool; setting logs "tool changed <Name>" to the error log, stores
     // the value and notifies every listener, also when the value repeats.

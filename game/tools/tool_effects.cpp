@@ -34,7 +34,9 @@ void TouchFollower::OnDestroy() {
 
 Vec3 TouchFollower::FingerWorld() const {
     const engine::Vec2 p = engine::Input::mousePosition();
-    return mainCamera ? mainCamera->ScreenToWorldPoint(Vec3(p, 0.0f)) : Vec3(p, 0.0f);
+    const Vec3 w = mainCamera ? mainCamera->ScreenToWorldPoint(Vec3(p, 0.0f)) : Vec3(p, 0.0f);
+    HairController* hc = HairController::instance;
+    return AtToolPoint() && hc ? w + hc->HeldOffset() : w;
 }
 
 Vec3 TouchFollower::MoveToFinger() {
@@ -63,7 +65,7 @@ void HairDrierParticle::OnMouseLeftClickDownInUpdate() {
 void HairDrierParticle::OnMouseLeftClickHoldInUpdate() {
     if (!isThisToolSelected) return;
     const Vec3 w = FingerWorld();
-    // From the finger towards the middle of the head at (0, 2.5).
+    // From the nozzle towards the middle of the head at (0, 2.5).
     const float angle = std::atan2(2.5f - w.y, 0.0f - w.x) * 57.2957764f;
     if (angle != drierPrevAngle) {
         // The stream leaves along the emitter's x axis, so it is turned about the depth axis: a

@@ -1,7 +1,7 @@
 #pragma once
 // The salon's touch effects, each on a scene object with its particle emitter, moved to the
 // finger:
-//  - HairDrierParticle: the drier's stream of air, pointed from the finger towards the head.
+//  - HairDrierParticle: the drier's stream of air, from its nozzle towards the head.
 //  - PropsTapParticle: a sparkle following the finger while a drawing tool is in use.
 //  - TouchParticle: a small effect at every touch (staying where the finger went down, or
 //    following it).
@@ -30,7 +30,10 @@ protected:
     // Which tools this effect belongs to; tools it does not follow never change the flag.
     virtual bool IsMyTool(HairController::Tool) const { return false; }
     virtual bool FollowsTools() const { return false; }
-    // Places the object at the finger (z = 0); returns the finger's screen position (z = 0).
+    // An effect of a tool drawn in the hand comes from its working end, not from the fingertip.
+    virtual bool AtToolPoint() const { return false; }
+    // Places the object at the finger (or the tool's point, z = 0); returns the finger's screen
+    // position (z = 0).
     engine::Vec3 MoveToFinger();
     engine::Vec3 FingerWorld() const;
 
@@ -53,6 +56,7 @@ protected:
     void Awake() override;
     bool IsMyTool(HairController::Tool t) const override { return t == HairController::Tool::HairDrier; }
     bool FollowsTools() const override { return true; }
+    bool AtToolPoint() const override { return true; }
 };
 
 class PropsTapParticle : public TouchFollower {
@@ -70,6 +74,7 @@ protected:
     void Awake() override;
     bool IsMyTool(HairController::Tool t) const override { return IsDrawingTool(t); }
     bool FollowsTools() const override { return true; }
+    bool AtToolPoint() const override { return true; }
 };
 
 class TouchParticle : public TouchFollower {

@@ -2,6 +2,7 @@
 // bar tapped through the user interface, the item lists, the pager and the swipe area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@
 #include "game/tools/hair_controller.h"
 #include "game/tools/shower.h"
 #include "game/tools/tool_effects.h"
+#include "game/tools/tool_in_hand.h"
+#include "game/hair/hair.h"
 #include "screens_fixture.h"
 #include "support/harness.h"
 
@@ -480,6 +483,149 @@ TEST_F(SalonScreen, EachItemButtonShowsWhatATapPutsOnHer) {
         for (std::size_t a = 0; a < looks.size(); ++a)
             for (std::size_t b = a + 1; b < looks.size(); ++b) EXPECT_NE(looks[a], looks[b]) << a << " and " << b;
     }
+}
+
+// The picked tool is in her hand while the finger is down: its prop follows the finger with its
+// working end held clear above the fingertip, where the strands feel it, and it leaves when the
+// finger lifts or the tool is put down. A press on the tool bar shows nothing.
+TEST_F(SalonScreen, ThePickedToolIsInHerHandWhileTheFingerIsDown) {
+    auto* hand = World::Get().FindObjectOfType<ToolInHand>();
+    ASSERT_NE(hand, nullptr);
+    HairController& hc = *HairController::instance;
+    const engine::Vec2 offset = hc.handOffset;
+    ASSERT_GT(glm::length(offset), 0.4f) << "a fingertip would hide the working end";
+    const Tool held[] = {Tool::Shampoo, Tool::HairDrier, Tool::Towel, Tool::Comb, Tool::HairGenerator,
+                         Tool::Scissor, Tool::Trimmer, Tool::HairStraightner, Tool::HairCurler,
+                         Tool::ExtraHairCurler, Tool::BraidHair, Tool::HairColor, Tool::Lipstick,
+                         Tool::EyeLash, Tool::EyeShadow, Tool::RoseMakeUp, Tool::EyeBrow};
+    std::vector<engine::SceneObject*> seen;
+    for (Tool t : held) {
+        SCOPED_TRACE(std::string(HairController::ToolName(t)));
+        hc.SetCurrentTool(t);
+        EXPECT_EQ(hand->shown(), nullptr);
+        const engine::Vec2 finger{-0.8f, 1.6f};
+        h.PressWorld(finger);
+        h.Step();
+        engine::SceneObject* prop = hand->shown();
+        ASSERT_NE(prop, nullptr);
+        EXPECT_TRUE(prop->activeInHierarchy());
+        EXPECT_TRUE(std::find(seen.begin(), seen.end(), prop) == seen.end()) << "two tools share a prop";
+        seen.push_back(prop);
+        EXPECT_NEAR(glm::distance(engine::Vec2(prop->transform().position()), finger + offset), 0.0f, 1e-3f);
+        h.MoveWorld({0.6f, 2.2f});
+        h.Step();
+        EXPECT_NEAR(glm::distance(engine::Vec2(prop->transform().position()), engine::Vec2(0.6f, 2.2f) + offset), 0.0f,
+                    1e-3f);
+        h.Release();
+        h.Step();
+        EXPECT_EQ(hand->shown(), nullptr);
+        EXPECT_FALSE(prop->activeInHierarchy());
+    }
+
+    // Put down while the finger is still on her: the prop goes with it.
+    hc.SetCurrentTool(Tool::Comb);
+    h.PressWorld({0.0f, 1.0f});
+    h.Step();
+    ASSERT_NE(hand->shown(), nullptr);
+    hc.ResetTool();
+    EXPECT_EQ(hand->shown(), nullptr);
+    h.Release();
+    h.Step();
+
+    // No tool, the shower or an accessory: nothing in the hand.
+    for (Tool t : {Tool::None, Tool::Shower, Tool::Hat, Tool::Dress}) {
+        hc.SetCurrentTool(t);
+        h.PressWorld({0.0f, 1.0f});
+        h.Step();
+        EXPECT_EQ(hand->shown(), nullptr) << HairController::ToolName(t);
+        h.Release();
+        h.Step();
+    }
+
+    // A press on the tool bar chooses; it does not draw the tool over the bar.
+    GoToPage(1);
+    Tap("UiGameplay.OnCombButtonClick()");
+    ASSERT_EQ(tool(), Tool::Comb);
+    engine::SceneObject* scissorsButton = testing::FindAction("UiGameplay.OnScissorsButtonClick()");
+    ASSERT_NE(scissorsButton, nullptr);
+    const auto c = scissorsButton->GetComponent<engine::RectTransform>()->GetScreenCorners();
+    h.PressScreen((c[0] + c[2]) * 0.5f);
+    h.Step();
+    EXPECT_EQ(hand->shown(), nullptr);
+    h.Release();
+    h.Step();
+}
+
+// The strands feel a held tool at its working end, not under the fingertip.
+TEST_F(SalonScreen, StrandsAreWorkedWhereTheHeldToolIsNotUnderTheFinger) {
+    HairController& hc = *HairController::instance;
+    hc.SetCurrentTool(Tool::Comb);
+    const engine::Vec2 finger{0.3f, 1.2f};
+    h.PressWorld(finger);
+    h.Step(2);
+    ASSERT_FALSE(hc.AllHair.empty());
+    for (const Hair* strand : hc.AllHair) {
+        if (!strand->isActiveAndEnabled()) continue;
+        EXPECT_NEAR(glm::distance(engine::Vec2(strand->target), finger + hc.handOffset), 0.0f, 1e-3f);
+    }
+    h.Release();
+    h.Step();
+}
+
+// The scissors snip open and shut while they move and rest open when held still; the drier
+// turns its nozzle to her head and keeps its handle below; the colour brush carries the colour.
+TEST_F(SalonScreen, HeldScissorsSnipTheDrierAimsAndTheBrushTakesTheColour) {
+    auto* hand = World::Get().FindObjectOfType<ToolInHand>();
+    ASSERT_NE(hand, nullptr);
+    HairController& hc = *HairController::instance;
+
+    hc.SetCurrentTool(Tool::Scissor);
+    h.PressWorld({-2.0f, 0.4f});
+    h.Step();
+    float least = 90.0f, most = 0.0f;
+    for (int k = 0; k < 60; ++k) {  // one second across her hair
+        h.MoveWorld({-2.0f + 4.0f * static_cast<float>(k + 1) / 60.0f, 0.4f});
+        h.Step();
+        least = std::min(least, hand->bladeAngle());
+        most = std::max(most, hand->bladeAngle());
+    }
+    EXPECT_LT(least, 0.2f * hand->openAngle) << "the blades never shut";
+    EXPECT_GT(most, 0.8f * hand->openAngle) << "the blades never opened";
+    h.Step(3);  // held still
+    EXPECT_NEAR(hand->bladeAngle(), hand->openAngle, 1e-4f);
+    EXPECT_NEAR(hand->bladeA->localEulerAngles().z, hand->openAngle, 1e-2f);
+    h.Release();
+    h.Step();
+
+    hc.SetCurrentTool(Tool::HairDrier);
+    struct Aim {
+        engine::Vec2 finger;
+        float facing;  // sign of the nozzle's x towards the head
+    };
+    for (const Aim& a : {Aim{{-2.5f, 1.5f}, 1.0f}, Aim{{2.5f, 1.5f}, -1.0f}}) {
+        h.PressWorld(a.finger);
+        h.Step();
+        engine::SceneObject* drier = hand->shown();
+        ASSERT_NE(drier, nullptr);
+        const engine::Transform& t = drier->transform();
+        const Vec3 nozzleWay = t.TransformDirection(Vec3(1, 0, 0));
+        const engine::Vec2 toHead = glm::normalize(hand->headPoint - engine::Vec2(t.position()));
+        EXPECT_GT(glm::dot(glm::normalize(engine::Vec2(nozzleWay)), toHead), 0.999f);
+        EXPECT_GT(nozzleWay.x * a.facing, 0.0f);
+        // The handle (the art's local -y) hangs below the nozzle either way.
+        EXPECT_LT((t.TransformPoint(Vec3(0, -1, 0)) - t.position()).y, 0.0f);
+        h.Release();
+        h.Step();
+    }
+
+    hc.selectedColor = {0.2f, 0.4f, 0.9f, 1.0f};
+    hc.SetCurrentTool(Tool::HairColor);
+    h.PressWorld({0.5f, 2.0f});
+    h.Step();
+    ASSERT_NE(hand->colourTip, nullptr);
+    EXPECT_NEAR(glm::distance(hand->colourTip->color, hc.selectedColor), 0.0f, 1e-6f);
+    h.Release();
+    h.Step();
 }
 
 // The air leaves the drier and blows at her head from wherever the drier is held.
