@@ -32,6 +32,16 @@ std::string FindAssetRoot(const std::string& exeDir, const std::string& builtIn)
     return builtIn;
 }
 
+std::string AbsoluteDataFolder(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) return path;  // no working folder to resolve against: the checks that follow say so
+    std::string out = absolute.lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
 std::string ExecutableDirectory() {
     char* base = SDL_GetBasePath();
     if (!base) return "";

@@ -12,6 +12,12 @@ namespace tresselle::app {
 // assets/ folder beside the binary; failing both, `builtIn` (the folder the build wrote).
 std::string FindAssetRoot(const std::string& exeDir, const std::string& builtIn);
 
+// The data folder as an absolute path, made so once at start against the working folder: a
+// relative one would change meaning if the working folder changed, and addresses made from it
+// (file:// for the cached promotion picture) must be absolute. "." and ".." parts are resolved
+// as text; an empty name stays empty (it is refused later).
+std::string AbsoluteDataFolder(const std::string& path);
+
 // The folder of the running executable (with its trailing '/'), empty when it cannot be told.
 std::string ExecutableDirectory();
 

@@ -104,7 +104,9 @@ int main(int argc, char** argv) {
     Resources::SetAssetRoot(tresselle::app::FindAssetRoot(tresselle::app::ExecutableDirectory(), Resources::AssetRoot()));
     Log::Info("Assets: " + Resources::AssetRoot());
     // Without a usable data folder nothing the child makes could be kept: say so once, now.
-    if (std::string why; !DataDirectory::Open(opt.dataDir.empty() ? DataDirectory::DefaultPath() : opt.dataDir, &why)) {
+    const std::string dataFolder =
+        tresselle::app::AbsoluteDataFolder(opt.dataDir.empty() ? DataDirectory::DefaultPath() : opt.dataDir);
+    if (std::string why; !DataDirectory::Open(dataFolder, &why)) {
         std::fprintf(stderr, "tresselle: data folder: %s\n", why.c_str());
         return 1;
     }

@@ -56,6 +56,10 @@ public:
         calls_.After(0, [dismissed] { dismissed(std::nullopt); });
     }
     bool CanRequestAds() const override { return true; }
+    bool ConsentFormRequired() const override { return false; }
+    void ShowConsentForm(std::function<void(AdError)> dismissed) override {
+        calls_.After(0, [dismissed] { dismissed(std::nullopt); });
+    }
     void Initialize(std::function<void()> done) override { calls_.After(0, std::move(done)); }
     std::unique_ptr<BannerView> CreateBanner(const std::string& unitId, BannerSize, BannerPosition) override {
         auto banner = std::make_unique<OffBanner>(calls_, requests_);

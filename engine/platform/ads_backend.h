@@ -102,6 +102,12 @@ public:
     virtual void UpdateConsentInfo(std::function<void(AdError)> done) = 0;
     virtual void LoadAndShowConsentFormIfRequired(std::function<void(AdError)> dismissed) = 0;
     virtual bool CanRequestAds() const = 0;
+    // After an update: the form has never been answered, so LoadAndShowConsentFormIfRequired
+    // would show it.
+    virtual bool ConsentFormRequired() const = 0;
+    // Shows the form whether or not one is required, so that an earlier answer can be changed;
+    // the handler is called as for LoadAndShowConsentFormIfRequired.
+    virtual void ShowConsentForm(std::function<void(AdError)> dismissed) = 0;
 
     virtual void Initialize(std::function<void()> done) = 0;
     // A banner view must be destroyed before the backend that made it.

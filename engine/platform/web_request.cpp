@@ -45,6 +45,34 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<WebRequest::State*>(user)->abort.load() ? 1 : 0;
 }
 
+// Scheme, host and port of an address, the port filled in from the scheme when it is not
+// given; empty when the address cannot be read.
+struct Origin {
+    std::string scheme, host, port;
+    bool operator==(const Origin&) const = default;
+};
+
+std::optional<Origin> OriginOf(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return std::nullopt;
+    std::optional<Origin> out;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char *scheme = nullptr, *host = nullptr, *port = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            out = Origin{scheme, host, port};
+            std::transform(out->host.begin(), out->host.end(), out->host.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(u);
+    return out;
+}
+
 void Transfer(const std::string& url, const WebLimits& limits, WebRequest::State& s) {
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -53,13 +81,11 @@ void Transfer(const std::string& url, const WebLimits& limits, WebRequest::State
         return;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, limits.allowFile ? "http,https,file" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    // Redirects are followed here, one hop at a time, so that each hop can be checked.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.totalSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -76,18 +102,44 @@ void Transfer(const std::string& url, const WebLimits& limits, WebRequest::State
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &s);
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &s.responseCode);
+    const std::optional<Origin> origin = OriginOf(url);
+    std::string at = url;
+    std::string refused;
+    CURLcode code = CURLE_OK;
+    for (long hop = 0;; ++hop) {
+        s.data.clear();
+        curl_easy_setopt(curl, CURLOPT_URL, at.c_str());
+        code = curl_easy_perform(curl);
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &s.responseCode);
+        if (code != CURLE_OK || s.responseCode < 300 || s.responseCode >= 400) break;
+        char* next = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next);
+        if (!next) break;  // a 3xx without a place to go is the answer itself
+        if (hop >= limits.maxRedirects) {
+            refused = "more than " + std::to_string(limits.maxRedirects) + " redirects";
+            break;
+        }
+        // The server the game was pointed at may move things within itself, never send the
+        // game to another server (or to a file, or from https down to http).
+        const std::optional<Origin> target = OriginOf(next);
+        if (!origin || !target || !(*target == *origin)) {
+            refused = "redirect to another server refused: " + std::string(next);
+            break;
+        }
+        at = next;
+    }
     curl_easy_cleanup(curl);
 
-    if (code == CURLE_OK) {
+    if (code == CURLE_OK && refused.empty()) {
         s.result = s.responseCode >= 400 ? WebRequest::Result::ProtocolError : WebRequest::Result::Success;
         if (s.result == WebRequest::Result::ProtocolError) s.error = "HTTP/1.1 " + std::to_string(s.responseCode);
         return;
     }
     s.result = WebRequest::Result::ConnectionError;
     s.data.clear();
-    if (s.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+    if (!refused.empty())
+        s.error = refused;
+    else if (s.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         s.error = "response larger than " + std::to_string(limits.maxBytes) + " bytes";
     else if (s.abort.load())
         s.error = "request aborted";

@@ -13,8 +13,8 @@
 // Every request is bounded: a body over limits.maxBytes is abandoned, a connection that cannot
 // be made within connectSeconds or that stalls (under one byte a second) for stallSeconds ends,
 // the whole transfer ends after totalSeconds, at most maxRedirects redirects are followed and
-// only to http or https, and certificates and host names are always checked. file:// is only
-// accepted where limits.allowFile says so.
+// only within the first address's own scheme, host and port, and certificates and host names
+// are always checked. file:// is only accepted where limits.allowFile says so.
 //
 // Destroying a request (or the routine that holds it) aborts its transfer and waits for its
 // thread, which notices the abort within a fraction of a second.

@@ -104,11 +104,16 @@ void AdInHouse::ShowInHouseAdCanvas() {
 
 void AdInHouse::InHouseAdClick() {
     if (gameData) {
-        gameData->isInHouseAdClicked = true;
-        DataHelper::Save(*gameData);
+        // Only a link that opened answers the promotion; one that did not keeps it on offer.
         const std::string link = gameData->inHouseAdURL.value_or("");
-        if (!IsOpenablePromotionLink(link)) Log::Warning("CROSSPROMO: link refused: not an https or store link");
-        else if (!engine::Application::OpenURL(link)) Log::Warning("CROSSPROMO: link could not be opened");
+        if (!IsOpenablePromotionLink(link)) {
+            Log::Warning("CROSSPROMO: link refused: not an https or store link");
+        } else if (!engine::Application::OpenURL(link)) {
+            Log::Warning("CROSSPROMO: link could not be opened");
+        } else {
+            gameData->isInHouseAdClicked = true;
+            DataHelper::Save(*gameData);
+        }
     }
     InHouseCanvasClose();
 }

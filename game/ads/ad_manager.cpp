@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/input.h"
+#include "engine/scene/scene_manager.h"
 #include "game/ads/ad_free_screen.h"
 
 namespace tresselle {
@@ -55,6 +56,12 @@ void AdManager::Update() {
         backend->SetSuppressed(suppress);
     }
     backend->Tick(engine::Time::unscaledDeltaTime());
+    // A show that waited for the curtain: now, if the screen that asked is still the one shown.
+    if (pendingShow_ && !SceneCurtain::up()) {
+        pendingShow_ = false;
+        if (engine::SceneManager::activeSceneIndex() == pendingScene_ && !engine::SceneManager::loadPending())
+            ShowInterstitialNow();
+    }
 }
 
 void AdManager::ConsentInformationRequest() {
@@ -64,19 +71,76 @@ void AdManager::ConsentInformationRequest() {
 void AdManager::OnConsentInfoUpdated(ads::AdError consentError) {
     if (consentError) {
         Log::Error(*consentError);
+        consentState_ = ConsentState::Failed;
         return;
     }
-    backend->LoadAndShowConsentFormIfRequired([this](ads::AdError formError) {
-        if (formError) {
-            Log::Error(*formError);
-            return;
-        }
-        if (!backend->CanRequestAds()) return;
-        backend->Initialize([this] {
-            initialized_ = true;
-            RequestInterstitial();
+    // A question never answered is not put to whoever holds the device now: it waits for a
+    // grown-up to get through the gate.
+    if (backend->ConsentFormRequired()) {
+        consentState_ = ConsentState::WaitingForGrownUp;
+        Log::Info("AdManager: the consent question waits for a grown-up");
+        return;
+    }
+    backend->LoadAndShowConsentFormIfRequired([this](ads::AdError formError) { OnConsentFormDismissed(std::move(formError)); });
+}
+
+void AdManager::OnConsentFormDismissed(ads::AdError formError) {
+    if (formError) {
+        Log::Error(*formError);
+        // An answer given earlier in this run stands; otherwise the flow has failed for the run.
+        if (consentState_ != ConsentState::Answered) consentState_ = ConsentState::Failed;
+        return;
+    }
+    consentState_ = ConsentState::Answered;
+    ApplyConsent();
+}
+
+void AdManager::AskGrownUpForConsent() {
+    if (!backend) return;
+    if (!grownUpsGate) {
+        Log::Info("AdManager: no grown-ups' gate: the consent question is not asked");
+        return;
+    }
+    askedThisRun_ = true;
+    engine::Ref<AdManager> self = this;
+    grownUpsGate([self] {
+        if (!self || !self->backend) return;
+        self->backend->ShowConsentForm([self](ads::AdError formError) {
+            if (self) self->OnConsentFormDismissed(std::move(formError));
         });
     });
+}
+
+void AdManager::ApplyConsent() {
+    if (!backend->CanRequestAds()) {
+        WithdrawAds();
+        consentChanged.Raise();
+        return;
+    }
+    if (initialized_) {
+        if (!interstitial) RequestInterstitial();
+        if (bannerWanted_) ShowBanner();
+    } else if (!initializing_) {
+        initializing_ = true;
+        backend->Initialize([this] {
+            initializing_ = false;
+            initialized_ = true;
+            // The answer may have changed while the network was getting ready.
+            if (!adsAllowed()) return;
+            RequestInterstitial();
+            if (bannerWanted_) ShowBanner();
+        });
+    }
+    consentChanged.Raise();
+}
+
+void AdManager::WithdrawAds() {
+    if (bannerView) bannerView->Destroy();
+    bannerView.reset();
+    if (interstitial) interstitial->Destroy();
+    interstitial.reset();
+    pendingShow_ = false;
+    Log::Info("AdManager: no consent: no ads are requested or shown");
 }
 
 void AdManager::RequestInterstitial() {
@@ -85,12 +149,21 @@ void AdManager::RequestInterstitial() {
         interstitial->Destroy();
         interstitial.reset();
     }
+    if (!adsAllowed()) {
+        Log::Info("AdManager: no consent: no interstitial is requested");
+        return;
+    }
     Log::Info("Loading the interstitial ad.");
     backend->LoadInterstitial(adUnitId, ChildDirectedRequest(),
                               [this](std::shared_ptr<ads::InterstitialAd> ad, ads::AdError error) {
                                   if (!ad || error) {
                                       Log::Error("interstitial ad failed to load an ad with error : " +
                                                  error.value_or(std::string()));
+                                      return;
+                                  }
+                                  // Consent taken back while it was loading: it is never shown.
+                                  if (!adsAllowed()) {
+                                      ad->Destroy();
                                       return;
                                   }
                                   Log::Info("Interstitial ad loaded with response : " + ad->GetResponseInfo());
@@ -109,6 +182,20 @@ std::optional<std::string> AdManager::InterstitialHeldBack() const {
 }
 
 void AdManager::Showinterstitial() {
+    if (!adsAllowed()) {
+        Log::Info("AdManager: no consent: no interstitial is shown");
+        return;
+    }
+    if (SceneCurtain::up() && interstitial && interstitial->CanShowAd()) {
+        pendingShow_ = true;
+        pendingScene_ = engine::SceneManager::activeSceneIndex();
+        Log::Info("AdManager: interstitial waits for the scene change to end");
+        return;
+    }
+    ShowInterstitialNow();
+}
+
+void AdManager::ShowInterstitialNow() {
     if (interstitial && interstitial->CanShowAd()) {
         if (std::optional<std::string> why = InterstitialHeldBack()) {
             Log::Info("AdManager: interstitial held back: " + *why);
@@ -122,6 +209,11 @@ void AdManager::Showinterstitial() {
 }
 
 void AdManager::ShowBanner() {
+    bannerWanted_ = true;
+    if (!adsAllowed()) {
+        if (bannerView) bannerView->Hide();
+        return;
+    }
     if (!bannerView) {
         RequestBanner();
         if (!bannerView) return;
@@ -131,6 +223,10 @@ void AdManager::ShowBanner() {
 
 void AdManager::RequestBanner() {
     const std::string adUnitId = _isTestAds ? testBannerAdId : bannerAdId;
+    if (!adsAllowed()) {
+        Log::Info("AdManager: no consent: no banner is requested");
+        return;
+    }
     if (bannerView) bannerView->Destroy();
     bannerView = backend->CreateBanner(adUnitId, ads::BannerSize::Smart, ads::BannerPosition::Bottom);
     if (!bannerView) return;
@@ -142,6 +238,7 @@ void AdManager::RequestBanner() {
 }
 
 void AdManager::HideBanner() {
+    bannerWanted_ = false;
     if (bannerView) bannerView->Hide();
 }
 

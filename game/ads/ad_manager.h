@@ -11,12 +11,20 @@
 // down, none within kMinSecondsBetweenInterstitials of the last one, and none while an
 // AdFreeScreen (the grown-ups' gate) is open; the banner is hidden while such a screen is open.
 // A show that these rules hold back still reloads the interstitial, as every show does.
+//
+// Nothing is requested or shown without a grown-up's consent: the banner and every interstitial
+// wait until the consent flow has ended with the network saying ads may be requested, and a
+// consent taken back removes what was there. The consent question itself is a grown-up's: when
+// the network needs it answered, the manager waits for a screen to ask it through the
+// grown-ups' gate (grownUpsGate); until it is answered no ad is requested. A grown-up can
+// change the answer later the same way (AskGrownUpForConsent).
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/platform/ads_backend.h"
 
 namespace tresselle {
@@ -24,6 +32,16 @@ namespace tresselle {
 class AdManager : public engine::Component {
 public:
     static inline AdManager* instance = nullptr;
+
+    // Where the consent flow stands: the network is being asked; the question waits for a
+    // grown-up; it has an answer (which may be "no"); it failed for this run.
+    enum class ConsentState { Updating, WaitingForGrownUp, Answered, Failed };
+
+    // The grown-ups' gate that the consent question is asked behind; it calls `passed` if a
+    // grown-up gets through. Set by the screen that owns the gate; empty: nobody is asked.
+    static inline std::function<void(std::function<void()> passed)> grownUpsGate;
+    // Raised whenever the consent answer may have changed.
+    static inline engine::Event<> consentChanged;
 
     static constexpr double kNoInterstitialFirstSeconds = 60;
     static constexpr double kMinSecondsBetweenInterstitials = 180;
@@ -58,6 +76,17 @@ public:
     void RegisterRewardEvent();
     void HandleUserEarnedReward();
 
+    // Asks the consent question behind the grown-ups' gate: a grown-up who gets through sees the
+    // network's consent form, whose answer then holds (ads start or stop at once).
+    void AskGrownUpForConsent();
+    ConsentState consentState() const { return consentState_; }
+    // The question waits for a grown-up and has not been put to one in this run.
+    bool consentWaitsForGrownUp() const { return consentState_ == ConsentState::WaitingForGrownUp && !askedThisRun_; }
+    // A grown-up said ads may be shown.
+    bool consentGiven() const { return backend && backend->CanRequestAds(); }
+    // Ads may be requested and shown now: consent given and the network initialised.
+    bool adsAllowed() const { return initialized_ && consentGiven(); }
+
     // Load completion of a rewarded ad, for a network that was asked for one.
     void OnRewardedAdLoaded(std::shared_ptr<engine::ads::RewardedAd> ad, engine::ads::AdError error);
 
@@ -82,10 +111,24 @@ protected:
     void OnDestroy() override;
 
 private:
+    void OnConsentFormDismissed(engine::ads::AdError formError);
+    // Starts ads once consent allows them, takes them away when it does not.
+    void ApplyConsent();
+    void WithdrawAds();
+    void ShowInterstitialNow();
+
     double runSeconds_ = 0;
     std::optional<double> lastInterstitialAt_;
     bool initialized_ = false;
+    bool initializing_ = false;
     bool suppressed_ = false;
+    bool askedThisRun_ = false;
+    // A screen asked for the banner and has not hidden it: it appears once ads are allowed.
+    bool bannerWanted_ = false;
+    // An interstitial asked for under the scene-change curtain, and the scene that asked.
+    bool pendingShow_ = false;
+    int pendingScene_ = -1;
+    ConsentState consentState_ = ConsentState::Updating;
 };
 
 }  // namespace tresselle

@@ -133,12 +133,23 @@ public:
                 dismissed(std::nullopt);
                 return;
             }
-            ShowConsentForm(dismissed);
+            PresentConsentForm(dismissed);
         });
     }
 
     bool CanRequestAds() const override {
         return engine::Preferences::GetInt(options_.consentKey, kTestConsentUnknown) == kTestConsentGiven;
+    }
+
+    bool ConsentFormRequired() const override {
+        return engine::Preferences::GetInt(options_.consentKey, kTestConsentUnknown) == kTestConsentUnknown;
+    }
+
+    void ShowConsentForm(std::function<void(ads::AdError)> dismissed) override {
+        After([this, dismissed] {
+            if (options_.failConsentForm) dismissed(std::string("test network: the consent form could not be loaded"));
+            else PresentConsentForm(dismissed);
+        });
     }
 
     void Initialize(std::function<void()> done) override { After(std::move(done)); }
@@ -183,7 +194,7 @@ public:
     void PresentInterstitial(const std::string& unit);
 
 private:
-    void ShowConsentForm(std::function<void(ads::AdError)> dismissed);
+    void PresentConsentForm(std::function<void(ads::AdError)> dismissed);
 
     TestAdsOptions options_;
     ads::DeferredCalls calls_;
@@ -268,7 +279,7 @@ void TestBackend::PresentInterstitial(const std::string& unit) {
     });
 }
 
-void TestBackend::ShowConsentForm(std::function<void(ads::AdError)> dismissed) {
+void TestBackend::PresentConsentForm(std::function<void(ads::AdError)> dismissed) {
     DestroyIfAlive(consentView_);
     engine::Canvas* canvas = OverlayCanvas("TestAdConsent", kConsentOrder);
     engine::Transform& root = canvas->transform();

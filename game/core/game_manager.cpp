@@ -51,12 +51,14 @@ void GameManager::OnApplicationPause(bool paused) {
 }
 
 void GameManager::GameStart() {
-    if (gameLoadTimes == 0) {
+    const bool firstOfRun = !launchCounted_;
+    if (firstOfRun) {
+        launchCounted_ = true;
         ++gameData.timesPlayed;
         DataHelper::Save(gameData);
     }
     ++gameLoadTimes;
-    if (gameLoadTimes == 1 && gameData.timesPlayed == 1) engine::Log::Info("Show welcome");
+    if (firstOfRun && gameData.timesPlayed == 1) engine::Log::Info("Show welcome");
     if (!gameData.isInHouseAdClicked && isInHouseAdReady && inhouseAds && inhouseAds->hasAdImage() &&
         gameLoadTimes % 3 == 0)
         inhouseAds->ShowInHouseAdCanvas();

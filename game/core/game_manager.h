@@ -104,6 +104,9 @@ private:
     std::shared_ptr<CharacterDataHolder> currentCharacterData_;
     bool characterDataUsedFromResources_ = false;
     engine::RoutineHandle pendingSave_;
+    // This run's launch is in the record. Kept apart from gameLoadTimes, which the resume
+    // screen's exit lowers: the live manager lasts the whole run, so a run counts once.
+    bool launchCounted_ = false;
     engine::WaitForSeconds saveWait_{5.0};
 };
 

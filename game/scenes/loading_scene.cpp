@@ -17,6 +17,7 @@
 #include "game/screens/addressable_manager.h"
 #include "game/screens/fade_screen.h"
 #include "game/screens/loading_screen.h"
+#include "game/ads/ad_free_screen.h"
 #include "game/screens/share_confirmation.h"
 #include "engine/ui/label.h"
 
@@ -35,6 +36,7 @@ void CreateFadeScreen() {
     engine::RectTransform* back = engine::CreateStretched("Curtain", canvas->transform());
     back->gameObject().AddComponent<engine::Image>()->color = engine::Color(0.98f, 0.75f, 0.84f, 1);
     auto* fade = curtain.AddComponent<FadeScreen>();
+    curtain.AddComponent<SceneCurtain>();  // no interstitial opens under the curtain
     fade->canvasGroup = group;
     fade->fadeInValue = 0.0f;
     fade->fadeOutValue = 1.0f;

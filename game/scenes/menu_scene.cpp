@@ -14,6 +14,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_build.h"
 #include "game/ads/ad_in_house.h"
+#include "game/ads/ad_manager.h"
+#include "game/ads/consent_texts.h"
 #include "game/character/resume_character_controller.h"
 #include "game/character/ui_resume.h"
 #include "game/content/character_description.h"
@@ -22,6 +24,7 @@
 #include "game/scenes/ui_parts.h"
 #include "game/screens/base_system_back_button_handeler.h"
 #include "game/screens/exit_pop_up.h"
+#include "game/screens/grown_ups_gate.h"
 #include "game/screens/ui_character_selection.h"
 #include "game/screens/ui_settings.h"
 #include "game/screens/ui_welcome.h"
@@ -166,29 +169,38 @@ SceneObject* BuildWelcome() {
 }
 
 SceneObject* BuildSettings(std::function<void(std::function<void()>)> askGrownUp) {
-    Image* panel = CreatePopUpFrame("SettingsCanvas", 30, {900, 1100});
+    Image* panel = CreatePopUpFrame("SettingsCanvas", 30, {900, 1300});
     SceneObject* popup = &panel->transform().parent()->gameObject();
     Transform& p = panel->transform();
-    AddPicture("Gear", p, {0, 390}, {220, 220}, "art/ui/icon_gear");
+    AddPicture("Gear", p, {0, 500}, {190, 190}, "art/ui/icon_gear");
     const auto addSwitch = [&](const std::string& name, float y, const std::string& icon) {
-        AddPicture(name + "Icon", p, {-200, y}, {200, 200}, icon);
+        AddPicture(name + "Icon", p, {-200, y}, {190, 190}, icon);
         Image* img = engine::CreateImage(name + "Toggle", p, kCentre, kCentre, {150, y}, {300, 150},
                                          UiSprite("art/ui/switch_on"));
         return std::pair{img->gameObject().AddComponent<engine::Toggle>(), img};
     };
-    auto [music, musicImage] = addSwitch("Music", 170, "art/ui/icon_music");
-    auto [sound, soundImage] = addSwitch("Sound", -60, "art/ui/icon_sound");
+    auto [music, musicImage] = addSwitch("Music", 300, "art/ui/icon_music");
+    auto [sound, soundImage] = addSwitch("Sound", 90, "art/ui/icon_sound");
+    auto [adverts, advertsImage] = addSwitch("Adverts", -130, "art/ui/icon_adverts");
+    // A word as well as a picture: this switch is for the grown-ups.
+    engine::Label* advertsText = engine::CreateLabel("AdvertsLabel", p, kCentre, kCentre, {-200, -245}, {300, 56},
+                                                     kConsentSwitchText, 40);
+    advertsText->bold = true;
+    advertsText->color = engine::Color(0.48f, 0.31f, 0.53f, 1);
+    advertsText->raycastTarget = false;
     auto* settings = popup->AddComponent<UiSettings>();
     settings->musicToggle = music;
     settings->soundToggle = sound;
+    settings->adsToggle = adverts;
     settings->musicToggleImage = musicImage;
     settings->soundToggleImage = soundImage;
+    settings->adsToggleImage = advertsImage;
     settings->onSprite = UiSprite("art/ui/switch_on");
     settings->offSprite = UiSprite("art/ui/switch_off");
     settings->askGrownUp = std::move(askGrownUp);
-    Button* rate = CreateRoundButton("RateUs", p, kCentre, kCentre, {-250, -320}, 200, "yellow", "art/ui/icon_star");
-    Button* more = CreateRoundButton("MoreApps", p, kCentre, kCentre, {0, -320}, 200, "blue", "art/ui/icon_apps");
-    Button* share = CreateRoundButton("Share", p, kCentre, kCentre, {250, -320}, 200, "mint", "art/ui/icon_share");
+    Button* rate = CreateRoundButton("RateUs", p, kCentre, kCentre, {-250, -440}, 200, "yellow", "art/ui/icon_star");
+    Button* more = CreateRoundButton("MoreApps", p, kCentre, kCentre, {0, -440}, 200, "blue", "art/ui/icon_apps");
+    Button* share = CreateRoundButton("Share", p, kCentre, kCentre, {250, -440}, 200, "mint", "art/ui/icon_share");
     Button* close = CreateRoundButton("Close", p, {1, 1}, kCentre, {-40, -40}, 170, "red", "art/ui/icon_close");
     engine::BindClick(rate, "UiSettings.RateUsButtonClick()", Call(settings, &UiSettings::RateUsButtonClick));
     engine::BindClick(more, "UiSettings.MoreAppsButtonClick()", Call(settings, &UiSettings::MoreAppsButtonClick));
@@ -258,6 +270,11 @@ void BuildMenuScene() {
     const auto askGrownUp = GrownUpsGateAsker(gateObject);
     // The promotion pop-up opens over this menu; its yes button asks this gate.
     AdInHouse::grownUpsGate = askGrownUp;
+    // The ad network's consent question is a grown-up's: asked behind this gate, saying why.
+    engine::Ref<GrownUpsGate> gateRef = gateObject->GetComponent<GrownUpsGate>();
+    AdManager::grownUpsGate = [gateRef](std::function<void()> passed) {
+        if (gateRef) gateRef->Ask(std::move(passed), kConsentGateText);
+    };
     // Built first so that a foreign stored switch value is settled before the music starts.
     SceneObject* settings = BuildSettings(askGrownUp);
 

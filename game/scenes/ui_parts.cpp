@@ -55,20 +55,23 @@ engine::SceneObject* BuildGrownUpsGate(engine::Transform* parent) {
     popup->AddComponent<AdFreeScreen>();  // no advert is drawn while the gate is open
     gate->panel = &panel->gameObject();
     const Vec2 c{0.5f, 0.5f};
-    engine::Image* who = engine::CreateImage("GrownUp", p, c, c, {0, 480}, {230, 230}, UiSprite("art/ui/grownup"));
+    engine::Image* who = engine::CreateImage("GrownUp", p, c, c, {0, 505}, {200, 200}, UiSprite("art/ui/grownup"));
     who->raycastTarget = false;
     who->preserveAspect = true;
     const engine::Color ink(0.48f, 0.31f, 0.53f, 1);
-    engine::Label* ask = engine::CreateLabel("Ask", p, c, c, {0, 330}, {800, 70}, "Grown-ups: type these numbers", 48);
+    // Two lines' room: the gate may say why it stands there (Ask's reason).
+    engine::Label* ask = engine::CreateLabel("Ask", p, c, c, {0, 340}, {820, 120}, "Grown-ups: type these numbers", 46);
     ask->color = ink;
+    ask->wrap = true;
     ask->raycastTarget = false;
-    engine::Label* words = engine::CreateLabel("Challenge", p, c, c, {0, 250}, {820, 90}, "", 70);
+    engine::Label* words = engine::CreateLabel("Challenge", p, c, c, {0, 230}, {820, 90}, "", 70);
     words->bold = true;
     words->color = ink;
     words->raycastTarget = false;
-    engine::Label* entry = engine::CreateLabel("Entry", p, c, c, {0, 150}, {600, 100}, "", 84);
+    engine::Label* entry = engine::CreateLabel("Entry", p, c, c, {0, 140}, {600, 100}, "", 84);
     entry->color = engine::Color(0.93f, 0.36f, 0.55f, 1);
     entry->raycastTarget = false;
+    gate->askLabel = ask;
     gate->challengeLabel = words;
     gate->entryLabel = entry;
     engine::Ref<GrownUpsGate> ref = gate;

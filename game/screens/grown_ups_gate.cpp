@@ -26,7 +26,11 @@ std::string GrownUpsGate::Spell(const std::array<int, kDigits>& digits) {
     return out;
 }
 
-void GrownUpsGate::Ask(std::function<void()> onPass) {
+void GrownUpsGate::Ask(std::function<void()> onPass, const std::string& reason) {
+    if (askLabel) {
+        if (usualAsk_.empty()) usualAsk_ = askLabel->text;
+        askLabel->text = reason.empty() ? usualAsk_ : reason;
+    }
     onPass_ = std::move(onPass);
     wrong_ = 0;
     NewChallenge();
@@ -72,10 +76,10 @@ void GrownUpsGate::OnDigitButtonClick(int a_Digit) {
     }
     if (panel) {
         engine::Transform& t = panel->transform();
+        if (!panelHomeKnown_) Awake();
         engine::Tweens::Kill(&t, true);
-        const engine::Vec3 at = t.localPosition();
-        t.SetLocalPosition(at + engine::Vec3(24, 0, 0));
-        engine::Tweens::MoveLocal(t, at, 0.35f).SetEase(engine::Ease::OutElastic).SetUpdate(true);
+        t.SetLocalPosition(panelHome_ + engine::Vec3(24, 0, 0));
+        engine::Tweens::MoveLocal(t, panelHome_, 0.35f).SetEase(engine::Ease::OutElastic).SetUpdate(true);
     }
     NewChallenge();
 }
@@ -85,9 +89,20 @@ void GrownUpsGate::OnCloseButtonClick() {
     gameObject().SetActive(false);
 }
 
+void GrownUpsGate::Awake() {
+    if (!panel || panelHomeKnown_) return;
+    panelHome_ = panel->transform().localPosition();
+    panelHomeKnown_ = true;
+}
+
 void GrownUpsGate::OnDisable() {
     onPass_ = nullptr;
     entry_.clear();
+    // Whatever else stops the panel's tweens (the pop-in does), the next opening starts here.
+    if (panel && panelHomeKnown_) {
+        engine::Tweens::Kill(&panel->transform());
+        panel->transform().SetLocalPosition(panelHome_);
+    }
 }
 
 }  // namespace tresselle

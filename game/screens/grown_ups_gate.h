@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -23,13 +24,16 @@ public:
     static constexpr int kDigits = 3;
     static constexpr int kAttempts = 3;
 
+    // What the gate asks of the grown-up; Ask can say why the gate stands there this time.
+    engine::Ref<engine::Label> askLabel;
     engine::Ref<engine::Label> challengeLabel;
     engine::Ref<engine::Label> entryLabel;
     // What shakes on a wrong answer.
     engine::Ref<engine::SceneObject> panel;
 
-    // Opens the gate with a fresh challenge; `onPass` runs once if it is passed.
-    void Ask(std::function<void()> onPass);
+    // Opens the gate with a fresh challenge; `onPass` runs once if it is passed. `reason`, when
+    // given, is shown instead of the usual request for this opening.
+    void Ask(std::function<void()> onPass, const std::string& reason = "");
     void OnDigitButtonClick(int a_Digit);
     void OnCloseButtonClick();
 
@@ -39,6 +43,7 @@ public:
     static std::string Spell(const std::array<int, kDigits>& digits);
 
 protected:
+    void Awake() override;
     void OnDisable() override;
 
 private:
@@ -49,6 +54,11 @@ private:
     std::string entry_;
     int wrong_ = 0;
     std::function<void()> onPass_;
+    // The panel's own place, taken when the gate is built: a shake always starts from it and
+    // every closing puts the panel back there, however early the shake was cut short.
+    engine::Vec3 panelHome_{};
+    std::string usualAsk_;
+    bool panelHomeKnown_ = false;
 };
 
 }  // namespace tresselle

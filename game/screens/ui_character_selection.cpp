@@ -10,6 +10,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
+#include "game/ads/ad_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/back_ground_music.h"
 #include "game/core/character_data_holder.h"
@@ -76,6 +77,14 @@ void UiCharacterSelection::Start() {
         if (welcomePopUp) welcomePopUp->SetActive(true);
     }
     if (GameManager::instance) GameManager::instance->GameStart();
+}
+
+void UiCharacterSelection::Update() {
+    AdManager* ads = AdManager::instance;
+    if (!ads || !ads->consentWaitsForGrownUp() || !AdManager::grownUpsGate) return;
+    // Not over the curtain or the first run's welcome: the question comes once the menu is clear.
+    if (FadeScreen::IsBusy() || (welcomePopUp && welcomePopUp->activeSelf())) return;
+    ads->AskGrownUpForConsent();
 }
 
 void UiCharacterSelection::OnPlayButtonClick(int a_CharacterId) {

@@ -3,7 +3,8 @@
 // and smiles; before its first frame it shows the welcome pop-up on the first run after
 // installation and calls GameManager::GameStart. A character button fades out, makes her save
 // file (or her built-in record) current and opens the resume screen when her look was saved,
-// the salon otherwise.
+// the salon otherwise. When the ad network's consent question has never been answered, the menu
+// puts it to a grown-up (behind the gate) once per run, as soon as nothing else is in the way.
 #include <functional>
 #include <string>
 
@@ -36,6 +37,7 @@ public:
 protected:
     void OnEnable() override;
     void Start() override;
+    void Update() override;
 
 private:
     void OpenChosenCharacter(int a_CharacterId);

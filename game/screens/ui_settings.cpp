@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "game/ads/ad_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/back_ground_music.h"
 
@@ -40,7 +41,37 @@ void UiSettings::Awake() {
     NormaliseSwitch("sound");
     setMusicStatusSprite();
     setSoundStatusSprite();
+    setAdsStatusSprite();
+    engine::Ref<UiSettings> self = this;
+    consentListener_ = AdManager::consentChanged.Subscribe([self] {
+        if (self) self->ShowAdsConsent();
+    });
     gameObject().SetActive(false);
+}
+
+void UiSettings::OnDestroy() { AdManager::consentChanged.Unsubscribe(consentListener_); }
+
+void UiSettings::ShowAdsConsent() {
+    const bool on = AdManager::instance && AdManager::instance->consentGiven();
+    if (adsToggle) adsToggle->SetIsOnWithoutNotify(on);
+    if (adsToggleImage) adsToggleImage->sprite = on ? onSprite : offSprite;
+}
+
+void UiSettings::setAdsStatusSprite() {
+    ShowAdsConsent();
+    if (adsToggle) {
+        engine::Ref<UiSettings> self = this;
+        engine::BindToggle(adsToggle.get(), "UiSettings.OnAdsConsentButtonClick()", [self](bool) {
+            if (self) self->OnAdsConsentButtonClick();
+        });
+    }
+}
+
+void UiSettings::OnAdsConsentButtonClick() {
+    Click();
+    // The switch shows the answer, not the touch: only the consent question changes it.
+    ShowAdsConsent();
+    if (AdManager::instance) AdManager::instance->AskGrownUpForConsent();
 }
 
 void UiSettings::setMusicStatusSprite() {

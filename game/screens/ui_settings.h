@@ -2,10 +2,13 @@
 // UiSettings: the settings pop-up: the music and sound switches (their pictures follow the
 // stored "music" and "sound" values, 0 on, anything else off), rate, more apps and share the
 // app. Every way out of the game (the links and the share sheet) first asks a grown-up.
+// The adverts switch shows whether a grown-up allowed ads; touching it asks the ad network's
+// consent question again, behind the grown-ups' gate, and the switch follows the answer.
 #include <functional>
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/render/texture.h"
 #include "engine/routine/routine.h"
@@ -24,6 +27,8 @@ public:
     engine::Ref<engine::Toggle> soundToggle;
     engine::Ref<engine::Image> musicToggleImage;
     engine::Ref<engine::Image> soundToggleImage;
+    engine::Ref<engine::Toggle> adsToggle;
+    engine::Ref<engine::Image> adsToggleImage;
     engine::SpritePtr onSprite;
     engine::SpritePtr offSprite;
     std::string androidRateUsLink = "market://details?id=com.tresselle.salon";
@@ -41,12 +46,17 @@ public:
     void ShareCallback(const std::string& result, const std::string& shareTarget);
     void setMusicStatusSprite();
     void setSoundStatusSprite();
+    void OnAdsConsentButtonClick();
+    void setAdsStatusSprite();
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
+    void ShowAdsConsent();
     engine::Routine ShareRoutine();
+    engine::ListenerId consentListener_ = 0;
     void Click();
 };
 

@@ -38,4 +38,19 @@ TEST(AssetRoot, InstalledThenBesideTheBinaryThenTheBuiltInFolder) {
     fs::remove_all(root);
 }
 
+// The data folder is made absolute against the working folder, once, with "." and ".." resolved.
+TEST(DataFolder, MadeAbsoluteAgainstTheWorkingFolder) {
+    const std::string cwd = fs::current_path().string();
+    const std::string parent = fs::current_path().parent_path().string();
+    struct Case {
+        std::string given, want;
+    };
+    for (const Case& c : {Case{"data", cwd + "/data"}, Case{"./data/", cwd + "/data"}, Case{"a/../b", cwd + "/b"},
+                          Case{"../d", parent + "/d"}, Case{"/abs/x", "/abs/x"}, Case{"/abs/./x//", "/abs/x"},
+                          Case{"/.", "/"}, Case{"/..", "/"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(tresselle::app::AbsoluteDataFolder(c.given), c.want);
+    }
+}
+
 }  // namespace

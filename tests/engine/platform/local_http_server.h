@@ -20,7 +20,8 @@ public:
         std::string type = "application/octet-stream";
     };
 
-    LocalHttpServer() {
+    // On another loopback address ("127.0.0.2") it stands for a second, foreign server.
+    explicit LocalHttpServer(std::string host = "127.0.0.1") : host_(std::move(host)) {
         server_.Get(R"(/redirect/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
             const int n = std::stoi(req.matches[1]);
             res.set_redirect(n > 0 ? "/redirect/" + std::to_string(n - 1) : "/redirected");
@@ -43,7 +44,7 @@ public:
             if (res.status >= 300 && res.status < 400) res.set_header("Location", it->second.body);
             else res.set_content(it->second.body, it->second.type.c_str());
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
+        port_ = server_.bind_to_any_port(host_);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -65,10 +66,11 @@ public:
     }
     int port() const { return port_; }
     std::string url(const std::string& path = "/") const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return "http://" + host_ + ":" + std::to_string(port_) + path;
     }
 
 private:
+    std::string host_;
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;

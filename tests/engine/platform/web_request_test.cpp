@@ -87,6 +87,41 @@ TEST(WebRequestTest, RedirectsAreLimitedAndNeverLeadToLocalFiles) {
     std::filesystem::remove(secret);
 }
 
+// A redirect is followed only within the server the request was made to: another host, another
+// port or another scheme (down from https, say) ends the request with nothing from there.
+TEST(WebRequestTest, RedirectsStayOnTheFirstServer) {
+    LocalHttpServer server;
+    LocalHttpServer otherHost("127.0.0.2");
+    LocalHttpServer otherPort;
+    for (LocalHttpServer* s : {&server, &otherHost, &otherPort}) s->Put("/x", "from " + s->url());
+    struct Case {
+        const char* name;
+        std::string to;
+        bool followed;
+    };
+    const std::string sameServer = server.url("/x");
+    std::string upperCase = sameServer;
+    upperCase.replace(0, 4, "HTTP");
+    for (const Case& c : {Case{"same server, absolute", sameServer, true}, Case{"same server, relative", "/x", true},
+                          Case{"same server, scheme in capitals", upperCase, true},
+                          Case{"another host", otherHost.url("/x"), false},
+                          Case{"another port", otherPort.url("/x"), false},
+                          Case{"another scheme", "https://127.0.0.1:" + std::to_string(server.port()) + "/x", false}}) {
+        SCOPED_TRACE(c.name);
+        server.Put("/move", {302, c.to});
+        auto r = Fetch(server.url("/move"));
+        ASSERT_TRUE(r->isDone());
+        if (c.followed) {
+            EXPECT_EQ(r->text(), "from " + server.url());
+        } else {
+            EXPECT_TRUE(r->isNetworkError());
+            EXPECT_TRUE(r->data().empty());
+            EXPECT_NE(r->error().find("redirect to another server refused"), std::string::npos) << r->error();
+        }
+    }
+    EXPECT_EQ(otherHost.Hits("/x") + otherPort.Hits("/x"), 0) << "nothing was asked of the other servers";
+}
+
 TEST(WebRequestTest, LocalFilesOnlyWhereAllowed) {
     const std::string path = std::filesystem::temp_directory_path() / "tresselle-web-cached.png";
     std::ofstream(path, std::ios::binary) << "PNGDATA";

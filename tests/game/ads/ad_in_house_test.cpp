@@ -352,7 +352,41 @@ TEST_F(PromotionTest, OnlyHttpsAndStoreLinksAreOpened) {
         if (!c.opens) {
             EXPECT_TRUE(h.LoggedContaining("CROSSPROMO: link refused"));
         }
+        // Only a link that opened answers the promotion.
+        EXPECT_EQ(StoredRecord().isInHouseAdClicked, c.opens);
+        EXPECT_EQ(record().isInHouseAdClicked, c.opens);
     }
+}
+
+// A link the system could not open leaves the promotion on offer: it comes back three menu
+// loads later, and a yes that then opens answers it.
+TEST_F(PromotionTest, ALinkThatDidNotOpenDoesNotAnswerThePromotion) {
+    bool opens = false;
+    engine::SetLinkOpenerForTesting([&](const std::string& link) {
+        opened.push_back(link);
+        return opens;
+    });
+    SceneHarness h;
+    AdInHouse::grownUpsGate = [](std::function<void()> passed) { passed(); };
+    server.Put("/f/android_tresselle.txt", "12;X;https://example.org/x");
+    server.Put("/f/X.png", Png(8, 8));
+    StartRun(h, folder);
+    MenuLoads(3);
+    h.Step();
+    ASSERT_TRUE(TapBound(h, kYes));
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(h.Logged("CROSSPROMO: link could not be opened"));
+    EXPECT_FALSE(record().isInHouseAdClicked);
+    EXPECT_FALSE(StoredRecord().isInHouseAdClicked);
+    EXPECT_FALSE(PopUpOpen());
+
+    opens = true;
+    MenuLoads(3);
+    h.Step();
+    ASSERT_TRUE(PopUpOpen());
+    ASSERT_TRUE(TapBound(h, kYes));
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(StoredRecord().isInHouseAdClicked);
 }
 
 TEST_F(PromotionTest, OversizedOrBrokenAnswersAreAbandoned) {

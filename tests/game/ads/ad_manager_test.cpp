@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/platform/input.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/canvas.h"
@@ -50,45 +52,177 @@ TEST(AdManagerOff, NeverFillsAndDrawsNothingButKeepsEveryLogLine) {
     EXPECT_EQ(engine::Canvas::All().size(), 0u);
 }
 
-TEST(AdManagerTest, ConsentAskedOnceStoredAndThenAdsFlow) {
+// Every test leaves the consent gate as it found it: unset.
+class ConsentTest : public ::testing::Test {
+protected:
+    void TearDown() override { AdManager::grownUpsGate = nullptr; }
+    // A gate that lets the grown-up through (or not) at once, counting its openings.
+    void Gate(bool passes) {
+        AdManager::grownUpsGate = [this, passes](std::function<void()> passed) {
+            ++gateOpenings;
+            if (passes) passed();
+        };
+    }
+    int gateOpenings = 0;
+};
+
+// Nothing is requested or shown without a grown-up's yes: not the banner, not an interstitial
+// once the first minute is over, not on a later salon visit. A yes stored in an earlier run
+// does not count when this run's consent step fails.
+TEST_F(ConsentTest, NoAdIsRequestedOrShownWithoutConsent) {
+    struct Case {
+        const char* name;
+        int stored;  // the answer kept from an earlier run
+        bool failUpdate, failForm;
+        bool adsShown;
+    };
+    for (const Case& c : {Case{"yes", kTestConsentGiven, false, false, true},
+                          Case{"no", kTestConsentRefused, false, false, false},
+                          Case{"form error", kTestConsentGiven, false, true, false},
+                          Case{"update error", kTestConsentGiven, true, false, false},
+                          Case{"not yet answered", kTestConsentUnknown, false, false, false}}) {
+        SCOPED_TRACE(c.name);
+        HarnessOptions slow;
+        slow.frameTime = 0.1;
+        SceneHarness h(slow);
+        TestAdsOptions options = Quick(false);
+        options.failConsentUpdate = c.failUpdate;
+        options.failConsentForm = c.failForm;
+        if (c.stored != kTestConsentUnknown) engine::Preferences::SetInt(options.consentKey, c.stored);
+        AdManager* ads = MakeAdManager(h, MakeTestAdsBackend(options));
+        h.Advance(1);
+        EXPECT_FALSE(FindBound(kTestConsentYesAction)) << "no consent question for whoever holds the device";
+        EXPECT_EQ(ads->adsAllowed(), c.adsShown);
+
+        // The salon opens: banner; an interstitial after the first minute.
+        ads->ShowBanner();
+        h.Advance(61);
+        ads->Showinterstitial();
+        h.Step();
+        EXPECT_EQ(static_cast<bool>(Overlay("TestAdBanner")), c.adsShown);
+        EXPECT_EQ(static_cast<bool>(Overlay("TestAdInterstitial")), c.adsShown);
+        if (c.adsShown) {
+            ASSERT_TRUE(h.StepUntil([] { return FindBound(kTestAdCloseAction) != nullptr; }, 5.0));
+            ASSERT_TRUE(TapBound(h, kTestAdCloseAction));
+        }
+        ads->HideBanner();
+
+        // A later salon visit, well past the pacing rules.
+        h.Advance(AdManager::kMinSecondsBetweenInterstitials + 1);
+        ads->ShowBanner();
+        ads->Showinterstitial();
+        h.Step();
+        EXPECT_EQ(static_cast<bool>(Overlay("TestAdBanner")), c.adsShown);
+        EXPECT_EQ(static_cast<bool>(Overlay("TestAdInterstitial")), c.adsShown);
+        if (!c.adsShown) {
+            EXPECT_TRUE(ads->backend->requests().empty()) << "a request reached the network";
+            EXPECT_FALSE(h.Logged("Loading banner ad."));
+            EXPECT_FALSE(h.Logged("Loading the interstitial ad."));
+            EXPECT_FALSE(ads->bannerView);
+            EXPECT_FALSE(ads->interstitial);
+        }
+    }
+}
+
+// The question is never put to whoever holds the device: it waits for a grown-up to pass the
+// gate, is asked at most once a run, and its answer then holds from that moment and in later
+// runs.
+TEST_F(ConsentTest, TheQuestionWaitsForAGrownUpBehindTheGate) {
     SceneHarness first;
     first.KeepDataDir();
-    TestAdsOptions options = Quick(/*consentGiven=*/false);
+    TestAdsOptions options = Quick(false);
     AdManager* ads = MakeAdManager(first, MakeTestAdsBackend(options));
     first.Advance(0.5);
-    ASSERT_TRUE(FindBound(kTestConsentYesAction)) << "the test network asks before any ad";
-    EXPECT_FALSE(first.Logged("Loading the interstitial ad."));
-    EXPECT_TRUE(ads->backend->fullScreenShowing());
+    EXPECT_EQ(ads->consentState(), AdManager::ConsentState::WaitingForGrownUp);
+    EXPECT_TRUE(ads->consentWaitsForGrownUp());
+    EXPECT_FALSE(FindBound(kTestConsentYesAction));
+    EXPECT_TRUE(first.Logged("AdManager: the consent question waits for a grown-up"));
+    ads->ShowBanner();  // the salon asks for its banner meanwhile: nothing yet
+
+    // Without a gate nobody is asked.
+    ads->AskGrownUpForConsent();
+    first.Advance(0.5);
+    EXPECT_FALSE(FindBound(kTestConsentYesAction));
+
+    // A child at the gate does not get through: no question, and not asked again this run.
+    Gate(false);
+    ads->AskGrownUpForConsent();
+    first.Advance(0.5);
+    EXPECT_EQ(gateOpenings, 1);
+    EXPECT_FALSE(FindBound(kTestConsentYesAction));
+    EXPECT_FALSE(ads->consentWaitsForGrownUp());
+
+    // A grown-up gets through and answers yes: ads start at once, the waiting banner too.
+    Gate(true);
+    ads->AskGrownUpForConsent();
+    first.Advance(0.5);
     ASSERT_TRUE(TapBound(first, kTestConsentYesAction));
     EXPECT_EQ(engine::Preferences::GetInt(options.consentKey), kTestConsentGiven);
-    first.Advance(0.5);
-    EXPECT_TRUE(first.Logged("Loading the interstitial ad."));
-    EXPECT_TRUE(first.LoggedContaining("Interstitial ad loaded with response : "));
+    first.Advance(1);
+    EXPECT_EQ(ads->consentState(), AdManager::ConsentState::Answered);
     EXPECT_TRUE(ads->interstitial);
+    EXPECT_TRUE(Overlay("TestAdBanner"));
 
-    // Next run: the stored answer stands, no form.
+    // Next run: the stored answer stands, no gate, no question.
     HarnessOptions restart;
     restart.reuseDataDir = first.dataDir();
     SceneHarness second(restart);
+    gateOpenings = 0;
     AdManager* again = MakeAdManager(second, MakeTestAdsBackend(options));
     second.Advance(0.5);
+    EXPECT_FALSE(again->consentWaitsForGrownUp());
     EXPECT_FALSE(FindBound(kTestConsentYesAction));
     EXPECT_TRUE(again->interstitial);
+    EXPECT_EQ(gateOpenings, 0);
 }
 
-TEST(AdManagerTest, RefusedConsentRequestsNoInterstitialButTheBannerStillLoads) {
-    SceneHarness h;
-    TestAdsOptions options = Quick(false);
+// A grown-up changes the answer later: a no takes the banner and the loaded interstitial away
+// and stops every request; a yes brings them back.
+TEST_F(ConsentTest, AGrownUpChangesTheAnswerLater) {
+    HarnessOptions slow;
+    slow.frameTime = 0.1;
+    SceneHarness h(slow);
+    TestAdsOptions options = Quick();
     AdManager* ads = MakeAdManager(h, MakeTestAdsBackend(options));
+    int changes = 0;
+    const engine::ListenerId listener = AdManager::consentChanged.Subscribe([&] { ++changes; });
+    h.Advance(1);
+    ads->ShowBanner();
+    h.Advance(1);
+    ASSERT_TRUE(Overlay("TestAdBanner"));
+    ASSERT_TRUE(ads->interstitial);
+
+    Gate(true);
+    ads->AskGrownUpForConsent();
     h.Advance(0.5);
     ASSERT_TRUE(TapBound(h, kTestConsentNoAction));
+    h.Advance(0.5);
+    EXPECT_FALSE(ads->consentGiven());
+    EXPECT_FALSE(Overlay("TestAdBanner"));
+    EXPECT_FALSE(ads->bannerView);
+    EXPECT_FALSE(ads->interstitial);
+    const std::size_t requests = ads->backend->requests().size();
+    h.Advance(61);
+    ads->ShowBanner();
+    ads->Showinterstitial();
     h.Advance(1);
-    EXPECT_EQ(engine::Preferences::GetInt(options.consentKey), kTestConsentRefused);
-    EXPECT_FALSE(h.Logged("Loading the interstitial ad."));
-    EXPECT_FALSE(ads->adsInitialized());
+    EXPECT_FALSE(Overlay("TestAdBanner"));
+    EXPECT_FALSE(Overlay("TestAdInterstitial"));
+    EXPECT_EQ(ads->backend->requests().size(), requests);
+
+    ads->AskGrownUpForConsent();
+    h.Advance(0.5);
+    ASSERT_TRUE(TapBound(h, kTestConsentYesAction));
+    h.Advance(1);
+    EXPECT_TRUE(ads->consentGiven());
+    EXPECT_TRUE(ads->interstitial);
+    EXPECT_TRUE(Overlay("TestAdBanner")) << "the salon still wants its banner";
+    EXPECT_EQ(changes, 3) << "the stored answer at start, the no, the yes";
+    AdManager::consentChanged.Unsubscribe(listener);
 }
 
-TEST(AdManagerTest, ConsentFailuresAreLoggedAndStopTheFlowButNotTheBanner) {
+// A consent step that fails is logged and leaves the ads off for the run.
+TEST_F(ConsentTest, ConsentFailuresAreLoggedAndStopTheFlow) {
     struct Case {
         const char* name;
         bool failUpdate, failForm;
@@ -104,17 +238,16 @@ TEST(AdManagerTest, ConsentFailuresAreLoggedAndStopTheFlowButNotTheBanner) {
         AdManager* ads = MakeAdManager(h, MakeTestAdsBackend(options));
         h.Advance(1);
         EXPECT_TRUE(h.Logged(c.error));
+        EXPECT_EQ(ads->consentState(), AdManager::ConsentState::Failed);
         EXPECT_FALSE(ads->adsInitialized());
         EXPECT_FALSE(h.Logged("Loading the interstitial ad."));
-        ads->ShowBanner();
-        h.Advance(0.5);
-        EXPECT_TRUE(ads->bannerView && ads->bannerView->visible());
     }
 }
 
 TEST(AdManagerTest, BannerIsBuiltOnceShownAndHidden) {
     SceneHarness h;
     AdManager* ads = MakeAdManager(h, MakeTestAdsBackend(Quick()));
+    h.Advance(0.5);
     ads->HideBanner();  // before any ShowBanner: nothing happens
     EXPECT_FALSE(ads->bannerView);
     ads->ShowBanner();
@@ -245,6 +378,7 @@ TEST(AdManagerTest, InterstitialPacingForChildren) {
 TEST(AdManagerTest, NoAdCoversTheGrownUpsGate) {
     SceneHarness h;
     AdManager* ads = MakeAdManager(h, MakeTestAdsBackend(Quick()));
+    h.Advance(0.5);
     ads->ShowBanner();
     h.Advance(0.5);
     ASSERT_TRUE(Overlay("TestAdBanner"));
@@ -261,6 +395,7 @@ TEST(AdManagerTest, NoAdCoversTheGrownUpsGate) {
 TEST(AdManagerTest, SecondCopyDestroysItselfAndTheFirstKeepsItsBanner) {
     SceneHarness h;
     AdManager* ads = MakeAdManager(h, MakeTestAdsBackend(Quick()));
+    h.Advance(0.5);
     ads->ShowBanner();
     h.Advance(0.5);
     MakeAdManager(h, MakeTestAdsBackend(Quick()));

@@ -237,6 +237,24 @@ TEST_F(GameManagerTest, FirstRunWelcomesAndASecondRunCountsSilently) {
     EXPECT_FALSE(second.Logged("Show welcome"));
 }
 
+// The resume screen's exit takes one menu load back (the promotion's offer moves one load
+// later) but the launch was counted once and stays counted: the promotion's fetch follows the
+// parity of the launches, so a second count would flip it.
+TEST_F(GameManagerTest, ALaunchCountsOnceWhateverTheResumeExitDoes) {
+    SceneHarness h;
+    GameManager* gm = BuildManager(h);
+    gm->GameStart();
+    ASSERT_EQ(gm->gameData.timesPlayed, 1);
+    for (int exits = 1; exits <= 3; ++exits) {
+        GameManager::gameLoadTimes -= 1;  // what the resume screen's exit does
+        gm->GameStart();
+        EXPECT_EQ(gm->gameData.timesPlayed, 1) << exits;
+        EXPECT_EQ(DataHelper::Load().timesPlayed, 1) << exits;
+        EXPECT_EQ(GameManager::gameLoadTimes, 1) << exits;
+    }
+    EXPECT_EQ(h.CountLogged("Show welcome"), 1);
+}
+
 TEST_F(GameManagerTest, PauseWritesTheGameRecordAndNoCharacterFile) {
     SceneHarness h;
     GameManager* gm = BuildManager(h);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -10,8 +11,10 @@
 #include "game/character/character_anim_handler.h"
 #include "game/character/character_animation_state.h"
 #include "game/content/character_content.h"
+#include "game/screens/base_system_back_button_handeler.h"
 #include "game/screens/grown_ups_gate.h"
 #include "game/scenes/ui_parts.h"
+#include "engine/ui/rect_transform.h"
 #include "support/harness.h"
 
 namespace tresselle {
@@ -155,6 +158,60 @@ TEST_F(GateTest, EachOpeningBringsANewChallenge) {
         gate->OnCloseButtonClick();
     }
     EXPECT_GT(seen.size(), 4u);
+}
+
+
+// A wrong answer shakes the keypad; closing the gate in the middle of the shake, in any of the
+// three ways, must not leave the keypad where the shake had it for the next opening.
+TEST_F(GateTest, FastClosesAfterAWrongAnswerLeaveTheKeypadInPlace) {
+    engine::SceneObject* quit = nullptr;
+    h.Build([&] {
+        quit = engine::World::Get().Create("Quit");
+        quit->SetActive(false);
+        engine::World::Get().Create("Back")->AddComponent<HomeScreenSystemBackButtonHandeler>()->quitGamePop = quit;
+    });
+    const auto digitOneAt = [] {
+        const auto c = engine::World::Get().Find("Digit1")->GetComponent<engine::RectTransform>()->GetScreenCorners();
+        return (c[0] + c[2]) * 0.5f;
+    };
+    const auto wrong = [this] {
+        const auto c = gate->challenge();
+        Type((c[0] + 1) % 10, c[1], c[2]);
+    };
+    Ask();
+    h.Advance(1);
+    const engine::Vec2 home = digitOneAt();
+    gate->OnCloseButtonClick();
+    h.Step();
+
+    struct Way {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Way ways[] = {
+        {"close button", [this] { gate->OnCloseButtonClick(); }},
+        {"back key", [this] { h.PressBack(); }},
+        {"third wrong answer", [&] { wrong(); wrong(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (int i = 0; i < 30; ++i) {
+            Ask();
+            wrong();
+            h.Step(2);  // well within the shake
+            way.close();
+            h.Step();
+            ASSERT_FALSE(Open()) << i;
+            ASSERT_FALSE(quit->activeSelf()) << "the back key closed the gate, not the game";
+        }
+        Ask();
+        h.Advance(1);
+        const engine::Vec2 at = digitOneAt();
+        EXPECT_NEAR(at.x, home.x, 0.5f);
+        EXPECT_NEAR(at.y, home.y, 0.5f);
+        gate->OnCloseButtonClick();
+        h.Step();
+    }
 }
 
 }  // namespace
