@@ -50,6 +50,36 @@ bool AddLayer(std::vector<Layer>& out, const CharacterController& c, const engin
     return true;
 }
 
+// The piece of her drawn right under `r` beside it and larger than it (the face under the
+// cheeks, not the shade behind the head).
+const engine::SpriteRenderer* FaceUnder(const engine::SpriteRenderer* r) {
+    const engine::Transform* parent = r ? r->transform().parent() : nullptr;
+    if (!parent || !r->sprite) return nullptr;
+    const engine::Vec2 own = r->sprite->size();
+    const engine::SpriteRenderer* best = nullptr;
+    for (const engine::Transform* child : parent->children()) {
+        const auto* s = child->gameObject().GetComponent<engine::SpriteRenderer>();
+        if (!s || s == r || !s->sprite || !s->gameObject().activeInHierarchy() || s->sortingOrder >= r->sortingOrder)
+            continue;
+        const engine::Vec2 size = s->sprite->size();
+        if (size.x * size.y <= own.x * own.y) continue;
+        if (!best || s->sortingOrder > best->sortingOrder) best = s;
+    }
+    return best;
+}
+
+void AddContext(std::vector<Layer>& out, const CharacterController& c, const engine::SpriteRenderer* r) {
+    if (r && AddLayer(out, c, r, r->sprite, r->color, r->transform().localScale())) out.back().context = true;
+}
+
+// The open eyes as she shows them now.
+void AddEyes(std::vector<Layer>& out, const CharacterController& c) {
+    for (std::size_t i = 0; i < c.eyeComponents.size() && i < 4; ++i)
+        if (const engine::SceneObject* part = c.eyeComponents[i]; part && part->activeInHierarchy())
+            for (const engine::SpriteRenderer* eye : part->GetComponentsInChildren<engine::SpriteRenderer>())
+                AddContext(out, c, eye);
+}
+
 engine::Vec3 Resting(engine::Vec3 captured, const engine::SpriteRenderer* r) {
     if (captured.x > 1e-4f && captured.y > 1e-4f) return captured;
     return r ? r->transform().localScale() : engine::Vec3(1);
@@ -90,10 +120,19 @@ std::vector<Layer> ItemButtonPicture::LayersFor(const CharacterController& c, Sl
             sprite(c.eyeLashRenderer, c.eyeLash, plain(c.eyeLashRenderer));
             break;
         case Slot::RoseMakeUp:
+            // Her face, blushing in that colour.
             tinted(c.roseMakeUpRenderer, c.roseMakeUp);
+            AddContext(out, c, FaceUnder(c.roseMakeUpRenderer));
+            AddEyes(out, c);
+            AddContext(out, c, c.eyeBrowLeftRenderer);
+            AddContext(out, c, c.eyeBrowRightRenderer);
+            AddContext(out, c, c.defaultLipsRenderer);
             break;
         case Slot::EyeShadow:
+            // Her eyes over the shadow, close up: the whole face would leave the colour too small
+            // to choose by.
             tinted(c.eyeShadowRenderer, c.eyeShadow);
+            AddEyes(out, c);
             break;
         case Slot::Dress:
             for (std::size_t i = 0; i < c.dressComponentsRenderer.size() && i < c.dressComponentsData.size(); ++i)

@@ -28,6 +28,9 @@ public:
         engine::Color tint{1, 1, 1, 1};
         engine::Vec2 min{0, 0}, max{0, 0};
         int sortingOrder = 0;
+        // Part of her drawn around a tint so it reads as make-up on a face (the face under the
+        // cheeks, the eyes over the eye shadow), as she looks now; not part of the item.
+        bool context = false;
     };
 
     // Set by the scene builder.
@@ -43,6 +46,7 @@ public:
     // Makes the picture from the live character (once); false while there is none.
     bool Build();
     const std::vector<Layer>& layers() const { return layers_; }
+    // One image per layer, in the same order.
     const std::vector<engine::Image*>& images() const { return images_; }
 
 protected:

@@ -461,9 +461,13 @@ TEST_F(SalonScreen, EachItemButtonShowsWhatATapPutsOnHer) {
             if (!button) break;
             auto* picture = button->GetComponent<ItemButtonPicture>();
             ASSERT_NE(picture, nullptr) << action;
-            ASSERT_EQ(picture->images().size(), k.slot.size()) << action;
+            ASSERT_EQ(picture->images().size(), picture->layers().size()) << action;
+            // The item's own pieces (the face or eyes drawn around a tint are only context).
             std::vector<std::pair<const engine::Sprite*, engine::Color>> look;
-            for (const engine::Image* img : picture->images()) look.emplace_back(img->sprite.get(), img->color);
+            for (std::size_t i = 0; i < picture->images().size(); ++i)
+                if (!picture->layers()[i].context)
+                    look.emplace_back(picture->images()[i]->sprite.get(), picture->images()[i]->color);
+            ASSERT_EQ(look.size(), k.slot.size()) << action;
             looks.push_back(look);
 
             (items->*k.handler)(id);  // as its button's click does
