@@ -72,12 +72,12 @@ void AddContext(std::vector<Layer>& out, const CharacterController& c, const eng
     if (r && AddLayer(out, c, r, r->sprite, r->color, r->transform().localScale())) out.back().context = true;
 }
 
-// The open eyes as she shows them now.
-void AddEyes(std::vector<Layer>& out, const CharacterController& c) {
+// The open eyes as she shows them now, but for `except` (the slot being chosen).
+void AddEyes(std::vector<Layer>& out, const CharacterController& c, const engine::SpriteRenderer* except = nullptr) {
     for (std::size_t i = 0; i < c.eyeComponents.size() && i < 4; ++i)
         if (const engine::SceneObject* part = c.eyeComponents[i]; part && part->activeInHierarchy())
             for (const engine::SpriteRenderer* eye : part->GetComponentsInChildren<engine::SpriteRenderer>())
-                AddContext(out, c, eye);
+                if (eye != except) AddContext(out, c, eye);
 }
 
 engine::Vec3 Resting(engine::Vec3 captured, const engine::SpriteRenderer* r) {
@@ -113,11 +113,14 @@ std::vector<Layer> ItemButtonPicture::LayersFor(const CharacterController& c, Sl
             sprite(c.hatFrontRenderer, c.hatFront, Resting(c.hatFrontScale, c.hatFrontRenderer));
             break;
         case Slot::EyeBrow:
+            // Over her eyes, so a thin line reads as brows.
             sprite(c.eyeBrowLeftRenderer, c.eyeBrowLeft, plain(c.eyeBrowLeftRenderer));
             sprite(c.eyeBrowRightRenderer, c.eyeBrowRight, plain(c.eyeBrowRightRenderer));
+            AddEyes(out, c);
             break;
         case Slot::EyeLash:
             sprite(c.eyeLashRenderer, c.eyeLash, plain(c.eyeLashRenderer));
+            AddEyes(out, c, c.eyeLashRenderer);
             break;
         case Slot::RoseMakeUp:
             // Her face, blushing in that colour.
