@@ -1,0 +1,12 @@
+# svg_body(FILE VAR): the content of FILE's outer <svg> element, without the element itself.
+function(svg_body file out)
+  file(READ "${file}" svg)
+  string(REGEX MATCH "<svg[^>]*>" open "${svg}")
+  string(FIND "${svg}" "${open}" start)
+  string(LENGTH "${open}" len)
+  math(EXPR start "${start} + ${len}")
+  string(FIND "${svg}" "</svg>" end REVERSE)
+  math(EXPR len "${end} - ${start}")
+  string(SUBSTRING "${svg}" ${start} ${len} body)
+  set(${out} "${body}" PARENT_SCOPE)
+endfunction()
