@@ -426,13 +426,15 @@ void BuildToolInHand(HairController* controller) {
     prop(Tool::HairCurler, "Curler", "curler");
     prop(Tool::ExtraHairCurler, "TightCurler", "tight_curler");
     prop(Tool::BraidHair, "Braider", "braider");
-    SceneObject* brush = prop(Tool::HairColor, "ColourBrush", "colour_brush");
-    hand->colourTip = AddSprite("Tip", "art/hand/colour_brush_tip", {0, 0, 0}, kHandOrder + 1, &brush->transform())
-                          ->GetComponent<engine::SpriteRenderer>();
+    auto tip = [&](SceneObject* brush, const char* sprite) {
+        return AddSprite("Tip", std::string("art/hand/") + sprite, {0, 0, 0}, kHandOrder + 1, &brush->transform())
+            ->GetComponent<engine::SpriteRenderer>();
+    };
+    hand->colourTip = tip(prop(Tool::HairColor, "ColourBrush", "colour_brush"), "colour_brush_tip");
     prop(Tool::Lipstick, "Lipstick", "lipstick");
     prop(Tool::EyeLash, "Mascara", "mascara");
-    prop(Tool::EyeShadow, "EyeShadowBrush", "eyeshadow_brush");
-    prop(Tool::RoseMakeUp, "BlushBrush", "blush_brush");
+    hand->eyeShadowTip = tip(prop(Tool::EyeShadow, "EyeShadowBrush", "eyeshadow_brush"), "eyeshadow_brush_tip");
+    hand->blushTip = tip(prop(Tool::RoseMakeUp, "BlushBrush", "blush_brush"), "blush_brush_tip");
     prop(Tool::EyeBrow, "EyebrowPencil", "eyebrow_pencil");
 }
 

@@ -7,6 +7,10 @@
 #include "engine/core/transform.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/event_system.h"
+#include "game/character/character_controller.h"
+#include "game/core/character_data.h"
+#include "game/core/character_data_holder.h"
+#include "game/core/game_manager.h"
 
 namespace tresselle {
 
@@ -93,7 +97,26 @@ void ToolInHand::Place(bool pressFrame) {
         }
     }
     if (current_->tool == Tool::HairColor && colourTip) colourTip->color = hc->selectedColor;
+    if (current_->tool == Tool::EyeShadow || current_->tool == Tool::RoseMakeUp) TintMakeUpTip();
     lastPoint_ = Vec2(at);
+}
+
+void ToolInHand::TintMakeUpTip() {
+    GameManager* gm = GameManager::instance;
+    const CharacterController* c = gm && gm->characterController ? gm->characterController.get() : nullptr;
+    const std::shared_ptr<CharacterDataHolder>& holder = gm ? gm->currentCharacterData() : nullptr;
+    if (!c || !holder) return;
+    const CharacterData& look = holder->characterData;
+    const bool shadow = current_->tool == Tool::EyeShadow;
+    engine::SpriteRenderer* tip = shadow ? eyeShadowTip : blushTip;
+    const std::shared_ptr<GameColorData>& table = shadow ? c->eyeShadow : c->roseMakeUp;
+    if (!tip || !table || table->gameColorData.empty()) return;
+    const bool chosen = shadow ? look.isEyeShadowUpdate : look.isRoseMakeupUpdate;
+    const int id = chosen ? (shadow ? look.eyeShadowID : look.roseMakeUpID) : 0;
+    if (id < 0 || id >= static_cast<int>(table->gameColorData.size())) return;
+    engine::Color colour = table->gameColorData[static_cast<std::size_t>(id)].color;
+    colour.w = 1.0f;  // a brush full of powder, not the thin layer it leaves on her
+    tip->color = colour;
 }
 
 void ToolInHand::SetBlades(float degrees) {

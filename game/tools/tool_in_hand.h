@@ -37,8 +37,11 @@ public:
     // The scissors' blades, turned about their screw in opposite ways to open.
     engine::Transform* bladeA = nullptr;
     engine::Transform* bladeB = nullptr;
-    // The colour brush's bristles, tinted with the hair colour.
+    // The colour brush's bristles, tinted with the hair colour; the eye-shadow and blush brushes'
+    // tips, tinted with the colour she wears (or the first of the list before any is chosen).
     engine::SpriteRenderer* colourTip = nullptr;
+    engine::SpriteRenderer* eyeShadowTip = nullptr;
+    engine::SpriteRenderer* blushTip = nullptr;
     // What the drier aims at: the middle of her head.
     engine::Vec2 headPoint{0.0f, 2.5f};
     // The scissors open this far (degrees per blade) and snip this often while they move.
@@ -64,6 +67,7 @@ private:
     void Show(const Prop* prop);
     void Place(bool pressFrame);
     void SetBlades(float degrees);
+    void TintMakeUpTip();
 
     engine::Ref<HairController> source_;
     engine::ListenerId listener_ = 0;

@@ -630,6 +630,32 @@ TEST_F(SalonScreen, HeldScissorsSnipTheDrierAimsAndTheBrushTakesTheColour) {
     EXPECT_NEAR(glm::distance(hand->colourTip->color, hc.selectedColor), 0.0f, 1e-6f);
     h.Release();
     h.Step();
+
+    // The make-up brushes carry the colour she wears, the first of the list before any.
+    struct Brush {
+        Tool tool;
+        engine::SpriteRenderer* tip;
+        std::shared_ptr<GameColorData> table;
+        void (PropsItemClickEventHandler::*choose)(int);
+    };
+    for (const Brush& b : {Brush{Tool::EyeShadow, hand->eyeShadowTip, character().eyeShadow,
+                                 &PropsItemClickEventHandler::OnEyeShadowButtonClick},
+                           Brush{Tool::RoseMakeUp, hand->blushTip, character().roseMakeUp,
+                                 &PropsItemClickEventHandler::OnRoseMakeUpButtonClick}}) {
+        SCOPED_TRACE(std::string(HairController::ToolName(b.tool)));
+        ASSERT_TRUE(b.tip && b.table && b.table->gameColorData.size() > 3);
+        for (int id : {-1, 3}) {
+            if (id >= 0) (items->*b.choose)(id);
+            hc.SetCurrentTool(b.tool);
+            h.PressWorld({0.2f, 1.8f});
+            h.Step();
+            const engine::Color want = b.table->gameColorData[static_cast<std::size_t>(std::max(id, 0))].color;
+            EXPECT_NEAR(glm::distance(engine::Vec3(b.tip->color), engine::Vec3(want)), 0.0f, 1e-6f) << id;
+            EXPECT_FLOAT_EQ(b.tip->color.w, 1.0f);
+            h.Release();
+            h.Step();
+        }
+    }
 }
 
 // The air leaves the drier and blows at her head from wherever the drier is held.
