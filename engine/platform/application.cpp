@@ -4,6 +4,10 @@
 #include "engine/platform/external_link.h"
 #include "engine/platform/files.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace engine {
 namespace {
 bool g_quit = false;
@@ -27,3 +31,11 @@ void Application::SetPaused(bool paused) {
 bool Application::isPaused() { return g_paused; }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+// The page was hidden (another tab, another app, the screen off) or shown again; called by
+// engine/platform/web/storage_pre.js between frames. A hidden page gets no frames, so the pause
+// is told here rather than in the next frame's events, and what it saves is written back to the
+// browser's storage before the page may be frozen or discarded.
+extern "C" EMSCRIPTEN_KEEPALIVE void tre_web_page_hidden(int hidden) { engine::Application::SetPaused(hidden != 0); }
+#endif

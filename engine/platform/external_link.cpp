@@ -1,10 +1,15 @@
 #include "engine/platform/external_link.h"
 
+#ifdef __EMSCRIPTEN__
+// engine/platform/web/platform_library.js
+extern "C" int tre_web_open_link(const char* url);
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -18,7 +23,9 @@
 
 #include "engine/core/log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace engine {
 namespace {
@@ -161,6 +168,17 @@ std::optional<std::string> DesktopLink(const std::string& url, std::string& why)
     return std::nullopt;
 }
 
+#ifdef __EMSCRIPTEN__
+bool SpawnOpener(const std::string& url) {
+    // Only http(s) reaches a tab: a store link with parameters has no web page to open.
+    const std::string scheme = Lower(std::string_view(url).substr(0, url.find(':')));
+    if (scheme != "http" && scheme != "https") {
+        Log::Error("LINK: refused '" + Printable(url) + "': a store link without a web page");
+        return false;
+    }
+    return tre_web_open_link(url.c_str()) != 0;
+}
+#else
 bool SpawnOpener(const std::string& url) {
     posix_spawn_file_actions_t files;
     posix_spawnattr_t attr;
@@ -205,8 +223,16 @@ bool SpawnOpener(const std::string& url) {
     }
     return true;
 }
+#endif
 
 }  // namespace
+
+std::optional<std::string> CheckExternalLink(const std::string& url, std::string* why) {
+    std::string reason;
+    auto link = DesktopLink(url, reason);
+    if (!link && why) *why = reason;
+    return link;
+}
 
 bool OpenExternalLink(const std::string& url) {
     std::string why;

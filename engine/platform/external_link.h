@@ -13,13 +13,22 @@
 // opener is "xdg-open", started without a shell with the link as its single argument, its
 // standard streams on /dev/null; it is not waited for, and a helper thread reaps it so that no
 // zombie process is left behind.
+//
+// In the web build the same checks and the same translation apply, and the link opens in a new
+// tab with no way back to the game's page (window.open with noopener). A store link that is not
+// the bare details form has no web page, so it is refused there.
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
 
 inline constexpr std::size_t kMaxExternalLinkLength = 2048;
+
+// The link as the opener receives it (a store details link as the store's web page), or nothing
+// when it is refused, with the reason in `why`.
+std::optional<std::string> CheckExternalLink(const std::string& url, std::string* why = nullptr);
 
 // True when the link was accepted and its opener started. The opener's own success (a
 // browser found, a page loaded) is not known here.

@@ -13,6 +13,12 @@
 #include <filesystem>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+// engine/platform/web/platform_library.js: the data folder changed, write it back soon.
+extern "C" void tre_storage_changed(const char* path);
+extern "C" void tre_storage_game_started();
+#endif
+
 namespace engine {
 namespace {
 
@@ -147,6 +153,11 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
         return false;
     }
     ::close(fd);
+#ifdef __EMSCRIPTEN__
+    // The file is whole under its own name now; the browser's copy follows in one write-back
+    // with everything else this frame changes.
+    tre_storage_changed(path.c_str());
+#endif
     if (!SyncFolder(folder)) {
         SetError(error, ErrnoText("replaced '" + path + "' but cannot flush its folder", folder));
         return false;
@@ -223,6 +234,12 @@ bool CreateDirectories(const std::string& path, std::string* error) {
     return true;
 }
 
+void NoteFilesChanged() {
+#ifdef __EMSCRIPTEN__
+    tre_storage_changed(nullptr);
+#endif
+}
+
 void SetBeforeRenameHookForTesting(BeforeRenameHook hook) { g_beforeRename = hook; }
 
 namespace {
@@ -271,6 +288,10 @@ bool DataDirectory::Open(std::string path, std::string* error) {
         return false;
     }
     DataDirStorage() = path;
+#ifdef __EMSCRIPTEN__
+    // From now on a hidden page pauses the game, which saves what a pause saves.
+    tre_storage_game_started();
+#endif
     // Temporary files of writes a crash or a kill interrupted: in D and in the folders below it
     // (a character's folder, the photos).
     RemoveStaleTemporaries(path);

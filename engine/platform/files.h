@@ -18,6 +18,11 @@ using Bytes = std::vector<std::uint8_t>;
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
 bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string* error = nullptr);
 
+// Tells the platform that files under D changed other than through WriteFileAtomic (a file or
+// folder removed, a file set aside). The web build then writes the data folder back to the
+// browser's storage, as it does after every WriteFileAtomic; the desktop has nothing to do.
+void NoteFilesChanged();
+
 // Whole-file reads; nothing when the file is missing, is not a regular file (a directory, a
 // pipe, a device: never opened in a way that could block) or cannot be read (an I/O error).
 // Nothing here throws; `error` then says what failed and what the path really is.
@@ -47,6 +52,8 @@ void SetBeforeRenameHookForTesting(BeforeRenameHook hook);
 
 // The persistent data directory D: a path without a trailing separator. Defaults to
 // $XDG_DATA_HOME/tresselle, else $HOME/.local/share/tresselle; the command line may override it.
+// In the web build XDG_DATA_HOME is the folder the page keeps in the browser's storage
+// (engine/platform/web/storage_pre.js), loaded before main runs.
 class DataDirectory {
 public:
     static const std::string& Path();

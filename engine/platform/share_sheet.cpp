@@ -56,11 +56,13 @@ std::string PicturesFolder() {
     return Home() + "/Pictures";
 }
 
+#ifndef __EMSCRIPTEN__
 bool PutOnClipboard(const std::string& text) {
     if (ClipboardOverride()) return ClipboardOverride()(text);
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
     return SDL_SetClipboardText(text.c_str()) == 0;
 }
+#endif
 
 }  // namespace
 
@@ -93,6 +95,8 @@ std::string FreeFileName(const std::string& folder, const std::string& name) {
     return candidate;
 }
 
+#ifndef __EMSCRIPTEN__
+// The web build's Share is in share_sheet_web.cpp.
 void ShareSheet::Share(const ShareRequest& request, const Callback& callback) {
     const auto report = [&](ShareResult r, const std::string& target) {
         if (r == ShareResult::Failed) Log::Warning("SHARE: " + target);
@@ -140,5 +144,7 @@ void ShareSheet::Share(const ShareRequest& request, const Callback& callback) {
     if (ConfirmationHook()) ConfirmationHook()(name);
     report(ShareResult::Completed, target);
 }
+
+#endif
 
 }  // namespace engine

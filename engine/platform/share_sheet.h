@@ -10,6 +10,13 @@
 // when set, is told the saved file's name so the game can show it. The callback gets
 // Completed with the saved path (or "clipboard" when no file was given) as the target, or
 // Failed with the reason.
+//
+// Web backend (share_sheet_web.cpp): the picture goes to the browser's share sheet (Web Share
+// with the PNG file) where the browser can share files, else it is offered as a download; text
+// and link go to the share sheet, else to the clipboard. A store link is shared as the store's
+// web page. The callback comes in a later frame, once the browser has answered: Completed with
+// "share sheet", "download <name>" or "clipboard", or Failed with the reason ("cancelled" when
+// the person closed the share sheet).
 #include <functional>
 #include <string>
 

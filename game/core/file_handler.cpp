@@ -196,6 +196,7 @@ bool FileHandler::DeleteSaveFile(const std::string& a_FilePath) {
         LogError("cannot delete '" + *full + "': " + std::strerror(errno));
         return false;
     }
+    engine::NoteFilesChanged();
     return true;
 }
 

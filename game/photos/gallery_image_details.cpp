@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/files.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
@@ -56,7 +57,7 @@ void GalleryImageDetails::SharePicture() {
 
 void GalleryImageDetails::DeleteImage() {
     std::error_code ec;
-    std::filesystem::remove(imagePath, ec);
+    if (std::filesystem::remove(imagePath, ec)) engine::NoteFilesChanged();
     gameObject().SetActive(false);
 }
 
