@@ -163,7 +163,7 @@
 
   function load() {
     // $XDG_DATA_HOME/tresselle is the data folder the game picks by itself, as on the desktop.
-    ENV['XDG_DATA_HOME'] = MOUNT;
+    if (typeof ENV !== 'undefined') ENV['XDG_DATA_HOME'] = MOUNT;
     FS.mkdir(MOUNT);
     var idb = null;
     try { idb = typeof indexedDB !== 'undefined' ? indexedDB : null; } catch (e) {}
