@@ -1,0 +1,33 @@
+// The save-kill test's judge, on small folders made up here: it must tell a sound reload from
+// a lost file, a file that is neither old nor new, and a write-back that is only half there.
+import assert from 'node:assert/strict';
+import { judge } from './kill_save.mjs';
+
+const folder = (entries) => Object.fromEntries(Object.entries(entries).map(([k, hash]) => [k, { size: 1, hash }]));
+const group = (entries) => new Map(Object.entries(entries));
+
+export function judgeTests() {
+  return [{
+    name: 'the save-kill judge tells old, new, lost and mixed folders apart',
+    run: async () => {
+      const before = folder({ 'tresselle/0/0': 'a0', 'tresselle/preferences.json': 'p0' });
+      const photo = [group({ 'tresselle/ScreenShot/0.png': 'i1', 'tresselle/preferences.json': 'p1' })];
+      const twoSaves = [group({ 'tresselle/0/0': 'a1' }), group({ 'tresselle/0/0': 'a2', 'tresselle/savedGame.dat': 'g1' })];
+      const cases = [
+        ['nothing written back', before, photo, true],
+        ['the whole write-back there', folder({ 'tresselle/0/0': 'a0', 'tresselle/preferences.json': 'p1', 'tresselle/ScreenShot/0.png': 'i1' }), photo, true],
+        ['a photo without its settings', folder({ 'tresselle/0/0': 'a0', 'tresselle/preferences.json': 'p0', 'tresselle/ScreenShot/0.png': 'i1' }), photo, false],
+        ['settings without their photo', folder({ 'tresselle/0/0': 'a0', 'tresselle/preferences.json': 'p1' }), photo, false],
+        ['a file lost', folder({ 'tresselle/preferences.json': 'p0' }), [], false],
+        ['a file neither old nor new', folder({ 'tresselle/0/0': 'zz', 'tresselle/preferences.json': 'p0' }), [group({ 'tresselle/0/0': 'a1' })], false],
+        ['the first of two write-backs there', folder({ 'tresselle/0/0': 'a1', 'tresselle/preferences.json': 'p0' }), twoSaves, true],
+        ['both of two write-backs there', folder({ 'tresselle/0/0': 'a2', 'tresselle/preferences.json': 'p0', 'tresselle/savedGame.dat': 'g1' }), twoSaves, true],
+        ['the second without the first', folder({ 'tresselle/0/0': 'a0', 'tresselle/preferences.json': 'p0', 'tresselle/savedGame.dat': 'g1' }), twoSaves, false],
+      ];
+      for (const [what, after, groups, sound] of cases) {
+        const problem = judge(before, after, groups);
+        assert.equal(problem === null, sound, `${what}: judged ${problem === null ? 'sound' : problem}`);
+      }
+    },
+  }];
+}
