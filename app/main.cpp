@@ -28,12 +28,14 @@
 #include "engine/platform/preferences.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_resources.h"
+#include "engine/scene/catalogue.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
 #include "game/content/character_content.h"
 #include "game/core/game_manager.h"
 #include "game/core/save_file_view.h"
 #include "game/scenes/scenes.h"
+#include "game/screens/ui_language_list.h"
 
 using namespace engine;
 
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Preferences::Open(DataDirectory::Path() + "/preferences.json");
+    // Every text in the family's language: a grown-up's choice in the settings, else the system's.
+    Catalogue::Load(tresselle::StartLanguage());
     Random::Seed(opt.seed ? *opt.seed
                           : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 

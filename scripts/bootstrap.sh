@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   libvorbis-dev
   clang libclang-rt-14-dev
-  fonts-sil-andika
+  fonts-sil-andika fonts-noto-core fonts-noto-cjk libharfbuzz-dev
   xvfb xauth xdotool strace python3
   desktop-file-utils appstream
   ca-certificates

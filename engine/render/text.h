@@ -1,6 +1,11 @@
 #pragma once
-// Text: UTF-8 strings drawn with the game's font (Andika, regular and bold, from the asset
-// folder's fonts/) into textures, at a pixel size and a colour. Rendered texts are cached by
+// Text: UTF-8 strings drawn into textures, at a pixel size and a colour, with the game's font
+// (Andika, regular and bold, from the asset folder's fonts/) for Latin letters and one font per
+// other script the catalogues use (Arabic, Devanagari, Japanese and Chinese forms of Han), each
+// character in the first of them that has it. Text is shaped (joined Arabic letters, Devanagari
+// clusters); a block whose first letter reads right to left is laid out right to left, and
+// numbers and Latin words inside it keep their own order. Lines wrap at spaces and between CJK
+// characters. Rendered texts are cached by
 // text, size, colour, weight, alignment and wrap width; the cache holds a bounded number of
 // them and drops the least recently used first. The UI's Label draws through this.
 //
@@ -38,6 +43,10 @@ public:
     static std::shared_ptr<const RenderedText> Render(const std::string& utf8, const TextStyle& style);
     // The size Render would give, in pixels.
     static Vec2 Measure(const std::string& utf8, const TextStyle& style);
+    // Whether a text's first letter reads right to left (and so its lines do).
+    static bool ReadsRightToLeft(const std::string& utf8);
+    // The characters of a text that the font chosen for them does not have (drawn as boxes).
+    static std::u32string MissingGlyphs(const std::string& utf8, const TextStyle& style);
     // Distance between the baselines of two lines.
     static int LineHeight(int pixelSize, bool bold = false);
 

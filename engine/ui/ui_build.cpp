@@ -54,4 +54,11 @@ Label* CreateLabel(const std::string& name, Transform& parent, Vec2 anchor, Vec2
     return l;
 }
 
+Label* CreateTextLabel(const std::string& name, Transform& parent, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size,
+                       const std::string& key, float fontSize) {
+    Label* l = CreateLabel(name, parent, anchor, pivot, position, size, "", fontSize);
+    l->textKey = key;
+    return l;
+}
+
 }  // namespace engine

@@ -32,5 +32,8 @@ Button* CreateButton(const std::string& name, Transform& parent, Vec2 anchor, Ve
                      SpritePtr sprite = nullptr, Color color = Color(1, 1, 1, 1));
 Label* CreateLabel(const std::string& name, Transform& parent, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size,
                    const std::string& text, float fontSize);
+// A label showing the catalogue's text for `key` in the language shown now.
+Label* CreateTextLabel(const std::string& name, Transform& parent, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size,
+                       const std::string& key, float fontSize);
 
 }  // namespace engine

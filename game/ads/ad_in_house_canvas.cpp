@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
+#include "engine/scene/catalogue.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/bound_action.h"
 #include "engine/ui/button.h"
@@ -86,17 +87,17 @@ engine::Template MakeInHouseAdsTemplate() {
         engine::Image* card = engine::CreateImage("Card", r, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {940, 1400},
                                                   Art("promo_card"));
         engine::Transform& c = card->transform();
-        Text(c, "Title", {0, 560}, {820, 150}, "Another game from us!", 68, ink);
+        Text(c, "Title", {0, 560}, {820, 150}, engine::Catalogue::Get("promo.title"), 68, ink);
         engine::Image* picture = engine::CreateImage("Picture", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {800, 800});
         picture->raycastTarget = false;
         popUp->myImage = picture;
 
         engine::Button* yes = engine::CreateButton("Yes", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -470}, {600, 170},
                                                    Art("promo_yes"));
-        Text(yes->transform(), "Label", {0, 0}, {560, 140}, "Yes, show me", 58, engine::Color(1, 1, 1, 1));
+        Text(yes->transform(), "Label", {0, 0}, {560, 140}, engine::Catalogue::Get("promo.yes"), 58, engine::Color(1, 1, 1, 1));
         engine::Button* never = engine::CreateButton("Never", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -625}, {420, 110},
                                                      Art("promo_never"));
-        Text(never->transform(), "Label", {0, 0}, {400, 100}, "No, thanks", 44, ink);
+        Text(never->transform(), "Label", {0, 0}, {400, 100}, engine::Catalogue::Get("promo.never"), 44, ink);
         engine::Button* close = engine::CreateButton("Close", c, {1, 1}, {0.5f, 0.5f}, {-40, -40}, {150, 150},
                                                      Art("test_close"));
 

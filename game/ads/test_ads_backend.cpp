@@ -5,6 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/preferences.h"
+#include "engine/scene/catalogue.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/bound_action.h"
 #include "engine/ui/button.h"
@@ -240,7 +241,7 @@ void TestBanner::Build() {
     auto* rt = strip->rectTransform();
     rt->SetAnchors({0, 0}, {1, 0});
     rt->SetSizeDelta({0, kBannerHeight});
-    Text(strip->transform(), "Label", {0.5f, 0.5f}, {60, 0}, {820, 120}, "TEST ADVERT from the test network", 40, kInk,
+    Text(strip->transform(), "Label", {0.5f, 0.5f}, {60, 0}, {820, 120}, engine::Catalogue::Get("ads.banner"), 40, kInk,
          true);
     engine::World::Get().EndBuild();
     view_ = &canvas->gameObject();
@@ -262,9 +263,9 @@ void TestBackend::PresentInterstitial(const std::string& unit) {
     back->rectTransform()->Stretch();
     engine::CreateImage("Art", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {840, 1120}, Art("test_interstitial"))
         ->raycastTarget = false;
-    Text(root, "Title", {0.5f, 1}, {0, -230}, {760, 140}, "TEST ADVERT", 96, kInk, true);
+    Text(root, "Title", {0.5f, 1}, {0, -230}, {760, 140}, engine::Catalogue::Get("ads.interstitial.title"), 96, kInk, true);
     Text(root, "Note", {0.5f, 0}, {0, 300}, {940, 200},
-         "From the test ad network (" + unit + "). Nothing is for sale here.", 44, kInk);
+         engine::Catalogue::Format("ads.interstitial.note", {unit}), 44, kInk);
     engine::Button* close = engine::CreateButton("Close", root, {1, 1}, {1, 1}, {-40, -40}, {170, 170},
                                                  Art("test_close"));
     Ref<SceneObject> view = &canvas->gameObject();
@@ -289,17 +290,16 @@ void TestBackend::PresentConsentForm(std::function<void(ads::AdError)> dismissed
     engine::Image* panel = engine::CreateImage("Panel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {920, 900},
                                                Art("test_panel"));
     engine::Transform& p = panel->transform();
-    Text(p, "Title", {0.5f, 1}, {0, -130}, {800, 120}, "Test ad network", 64, kInk, true);
+    Text(p, "Title", {0.5f, 1}, {0, -130}, {800, 120}, engine::Catalogue::Get("ads.consent.title"), 64, kInk, true);
     Text(p, "Question", {0.5f, 0.5f}, {0, 60}, {800, 340},
-         "For grown-ups: may this game show test adverts? They are never personalised and never "
-         "track your child.",
+         engine::Catalogue::Get("ads.consent.question"),
          42, kInk);
     engine::Button* yes = engine::CreateButton("Yes", p, {0.5f, 0}, {0.5f, 0}, {-200, 70}, {340, 150},
                                                Art("test_button_yes"));
-    Text(yes->transform(), "Label", {0.5f, 0.5f}, {0, 0}, {300, 120}, "Yes", 56, Color(1, 1, 1, 1), true);
+    Text(yes->transform(), "Label", {0.5f, 0.5f}, {0, 0}, {300, 120}, engine::Catalogue::Get("ads.consent.yes"), 56, Color(1, 1, 1, 1), true);
     engine::Button* no = engine::CreateButton("No", p, {0.5f, 0}, {0.5f, 0}, {200, 70}, {340, 150},
                                               Art("test_button_no"));
-    Text(no->transform(), "Label", {0.5f, 0.5f}, {0, 0}, {300, 120}, "No", 56, Color(1, 1, 1, 1), true);
+    Text(no->transform(), "Label", {0.5f, 0.5f}, {0, 0}, {300, 120}, engine::Catalogue::Get("ads.consent.no"), 56, Color(1, 1, 1, 1), true);
     Ref<SceneObject> view = &canvas->gameObject();
     const std::string key = options_.consentKey;
     auto answer = [view, key, dismissed](int value) mutable {

@@ -81,8 +81,8 @@ engine::SceneObject* BuildGalleryPanel(engine::Transform& parent, engine::SceneO
     engine::Image* header = engine::CreateImage("Header", root, {0.5f, 1}, {0.5f, 1}, {0, 40}, {4000, 300}, nullptr,
                                                 {0.98f, 0.82f, 0.89f, 1});
     header->raycastTarget = false;
-    engine::Label* title = engine::CreateLabel("Title", root, {0.5f, 1}, {0.5f, 1}, {60, -90}, {700, 130},
-                                               "My Photos", 92);
+    engine::Label* title = engine::CreateTextLabel("Title", root, {0.5f, 1}, {0.5f, 1}, {60, -90}, {700, 130},
+                                                   "gallery.title", 92);
     title->bold = true;
     title->color = kRose;
 
@@ -110,8 +110,8 @@ engine::SceneObject* BuildGalleryPanel(engine::Transform& parent, engine::SceneO
     engine::Image* camera = engine::CreateImage("Camera", empty->transform(), {0.5f, 1}, {0.5f, 1}, {0, 0},
                                                 {380, 380}, Art("art/toolbar/tool_camera"));
     camera->raycastTarget = false;
-    engine::Label* hint = engine::CreateLabel("Hint", empty->transform(), {0.5f, 0}, {0.5f, 0}, {0, 40}, {900, 260},
-                                              "Take a photo in the salon!", 70);
+    engine::Label* hint = engine::CreateTextLabel("Hint", empty->transform(), {0.5f, 0}, {0.5f, 0}, {0, 40},
+                                                  {900, 260}, "gallery.empty", 70);
     hint->wrap = true;
     hint->color = kRose;
     hint->raycastTarget = false;

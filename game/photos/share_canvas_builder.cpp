@@ -86,7 +86,7 @@ void BuildShareScreen(engine::SceneObject& root) {
     engine::Image* header = engine::CreateImage("Header", t, {0.5f, 1}, {0.5f, 1}, {0, 40}, {4000, 270}, nullptr,
                                                 {0.99f, 0.86f, 0.78f, 1});
     header->raycastTarget = false;
-    engine::Label* title = engine::CreateLabel("Title", t, {0.5f, 1}, {0.5f, 1}, {0, -90}, {640, 130}, "Decorate!", 92);
+    engine::Label* title = engine::CreateTextLabel("Title", t, {0.5f, 1}, {0.5f, 1}, {0, -90}, {640, 130}, "share.title", 92);
     title->bold = true;
     title->color = kRose;
 

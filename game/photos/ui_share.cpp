@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/platform/share_sheet.h"
 #include "engine/render/camera.h"
+#include "engine/scene/catalogue.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -136,8 +137,8 @@ engine::Routine UiShare::ShareRoutine() {
 
 void UiShare::OpenShareSheet(const std::string& path) {
     engine::ShareRequest request;
-    request.subject = "Tresselle Game";
-    request.text = "Download Tresselle";
+    request.subject = engine::Catalogue::Get("share.subject");
+    request.text = engine::Catalogue::Get("share.text");
     request.link = androidRateUsLink;
     request.filePath = path;
     engine::ShareSheet::Share(request, [](engine::ShareResult result, const std::string& target) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/catalogue.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/bound_action.h"
 #include "engine/ui/button.h"
@@ -26,6 +27,7 @@
 #include "game/screens/exit_pop_up.h"
 #include "game/screens/grown_ups_gate.h"
 #include "game/screens/ui_character_selection.h"
+#include "game/screens/ui_language_list.h"
 #include "game/screens/ui_settings.h"
 #include "game/screens/ui_welcome.h"
 #include "game/screens/world_rect_follower.h"
@@ -130,22 +132,22 @@ SceneObject* BuildWelcome() {
     auto* welcome = popup->AddComponent<UiWelcome>();
     AddPicture("Hello", p, {0, 330}, {340, 340}, "art/menu/loading_emblem");
     // The age question is for the grown-up; the numbers are big enough for either to tap.
-    engine::Label* q = engine::CreateLabel("Question", p, kCentre, kCentre, {0, 110}, {780, 90}, "How old are you?", 64);
+    engine::Label* q = engine::CreateTextLabel("Question", p, kCentre, kCentre, {0, 110}, {780, 90}, "welcome.question", 64);
     q->color = engine::Color(0.48f, 0.31f, 0.53f, 1);
     q->raycastTarget = false;
     SceneObject* groupObject = World::Get().Create("Ages", &p);
     groupObject->AddComponent<engine::RectTransform>()->Place(kCentre, kCentre, {0, -110}, {800, 340});
     auto* group = groupObject->AddComponent<engine::ToggleGroup>();
     group->allowSwitchOff = true;
-    const char* ages[] = {"3", "4", "5", "6", "7", "8+"};
+    const char* ages[] = {"3", "4", "5", "6", "7", "8plus"};
     const char* colours[] = {"pink", "yellow", "mint", "blue", "lilac", "red"};
     for (int i = 0; i < 6; ++i) {
         const Vec2 at{(i % 3 - 1) * 250.0f, (i < 3 ? 1 : -1) * 88.0f};
         Image* base = engine::CreateImage(std::string("Age") + ages[i], groupObject->transform(), kCentre, kCentre, at,
                                           {170, 170}, UiSprite(std::string("art/ui/button_") + colours[i]));
         auto* toggle = base->gameObject().AddComponent<engine::Toggle>();
-        engine::Label* number = engine::CreateLabel("Number", base->transform(), kCentre, kCentre, {0, 4},
-                                                    {170, 170}, ages[i], 92);
+        engine::Label* number = engine::CreateTextLabel("Number", base->transform(), kCentre, kCentre, {0, 4},
+                                                        {170, 170}, std::string("welcome.age.") + ages[i], 92);
         number->bold = true;
         number->color = engine::Color(1, 1, 1, 1);
         number->raycastTarget = false;
@@ -168,23 +170,64 @@ SceneObject* BuildWelcome() {
     return popup;
 }
 
-SceneObject* BuildSettings(std::function<void(std::function<void()>)> askGrownUp) {
-    Image* panel = CreatePopUpFrame("SettingsCanvas", 30, {900, 1300});
+// One button per language, each showing the language's own name; the chosen one is pink.
+SceneObject* BuildLanguageList() {
+    Image* panel = CreatePopUpFrame("LanguageList", 35, {900, 1220});
     SceneObject* popup = &panel->transform().parent()->gameObject();
     Transform& p = panel->transform();
-    AddPicture("Gear", p, {0, 500}, {190, 190}, "art/ui/icon_gear");
+    engine::Label* title =
+        engine::CreateTextLabel("Title", p, kCentre, kCentre, {0, 495}, {640, 110}, "language.title", 64);
+    title->bold = true;
+    title->color = engine::Color(0.48f, 0.31f, 0.53f, 1);
+    title->raycastTarget = false;
+    auto* list = popup->AddComponent<UiLanguageList>();
+    list->normalSprite = UiSprite("art/ui/pill");
+    list->chosenSprite = UiSprite("art/ui/pill_chosen");
+    const std::vector<engine::Catalogue::Language> languages = engine::Catalogue::Languages();
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        const Vec2 at{(i % 2 == 0 ? -1 : 1) * 212.0f, 335.0f - static_cast<float>(i / 2) * 165.0f};
+        Button* b = engine::CreateButton("Language_" + languages[i].code, p, kCentre, kCentre, at, {400, 140},
+                                         list->normalSprite);
+        engine::Label* name = engine::CreateLabel("Name", b->transform(), kCentre, kCentre, {0, 6}, {350, 100},
+                                                  languages[i].name, 52);
+        name->color = engine::Color(0.48f, 0.31f, 0.53f, 1);
+        name->raycastTarget = false;
+        list->buttonImages.emplace_back(b->GetComponent<Image>());
+        list->codes.push_back(languages[i].code);
+        engine::Ref<UiLanguageList> ref = list;
+        const std::string code = languages[i].code;
+        engine::BindClick(b, "UiLanguageList.ChooseLanguage(" + code + ")", [ref, code] {
+            if (ref) ref->ChooseLanguage(code);
+        });
+    }
+    Button* close = CreateRoundButton("Close", p, {1, 1}, kCentre, {-40, -40}, 170, "red", "art/ui/icon_close");
+    engine::BindClick(close, "UiLanguageList.OnCloseButtonClick()", Call(list, &UiLanguageList::OnCloseButtonClick));
+    // UiLanguageList hides the pop-up itself when it wakes.
+    return popup;
+}
+
+SceneObject* BuildSettings(std::function<void(std::function<void()>)> askGrownUp) {
+    Image* panel = CreatePopUpFrame("SettingsCanvas", 30, {900, 1400});
+    SceneObject* popup = &panel->transform().parent()->gameObject();
+    Transform& p = panel->transform();
+    const engine::Color ink(0.48f, 0.31f, 0.53f, 1);
+    AddPicture("Gear", p, {0, 590}, {130, 130}, "art/ui/icon_gear");
+    engine::Label* title = engine::CreateTextLabel("Title", p, kCentre, kCentre, {0, 470}, {620, 90}, "settings.title", 60);
+    title->bold = true;
+    title->color = ink;
+    title->raycastTarget = false;
     const auto addSwitch = [&](const std::string& name, float y, const std::string& icon) {
-        AddPicture(name + "Icon", p, {-200, y}, {190, 190}, icon);
+        AddPicture(name + "Icon", p, {-200, y}, {170, 170}, icon);
         Image* img = engine::CreateImage(name + "Toggle", p, kCentre, kCentre, {150, y}, {300, 150},
                                          UiSprite("art/ui/switch_on"));
         return std::pair{img->gameObject().AddComponent<engine::Toggle>(), img};
     };
-    auto [music, musicImage] = addSwitch("Music", 300, "art/ui/icon_music");
-    auto [sound, soundImage] = addSwitch("Sound", 90, "art/ui/icon_sound");
-    auto [adverts, advertsImage] = addSwitch("Adverts", -130, "art/ui/icon_adverts");
+    auto [music, musicImage] = addSwitch("Music", 320, "art/ui/icon_music");
+    auto [sound, soundImage] = addSwitch("Sound", 140, "art/ui/icon_sound");
+    auto [adverts, advertsImage] = addSwitch("Adverts", -40, "art/ui/icon_adverts");
     // A word as well as a picture: this switch is for the grown-ups.
-    engine::Label* advertsText = engine::CreateLabel("AdvertsLabel", p, kCentre, kCentre, {-200, -245}, {300, 56},
-                                                     kConsentSwitchText, 40);
+    engine::Label* advertsText = engine::CreateTextLabel("AdvertsLabel", p, kCentre, kCentre, {-200, -150}, {300, 56},
+                                                         kConsentSwitchTextKey, 40);
     advertsText->bold = true;
     advertsText->color = engine::Color(0.48f, 0.31f, 0.53f, 1);
     advertsText->raycastTarget = false;
@@ -198,9 +241,20 @@ SceneObject* BuildSettings(std::function<void(std::function<void()>)> askGrownUp
     settings->onSprite = UiSprite("art/ui/switch_on");
     settings->offSprite = UiSprite("art/ui/switch_off");
     settings->askGrownUp = std::move(askGrownUp);
-    Button* rate = CreateRoundButton("RateUs", p, kCentre, kCentre, {-250, -440}, 200, "yellow", "art/ui/icon_star");
-    Button* more = CreateRoundButton("MoreApps", p, kCentre, kCentre, {0, -440}, 200, "blue", "art/ui/icon_apps");
-    Button* share = CreateRoundButton("Share", p, kCentre, kCentre, {250, -440}, 200, "mint", "art/ui/icon_share");
+    // The language button names the language shown, in that language.
+    Button* language = engine::CreateButton("Language", p, kCentre, kCentre, {0, -300}, {640, 150},
+                                            UiSprite("art/ui/pill"));
+    AddPicture("Globe", language->transform(), {-230, 6}, {120, 120}, "art/ui/icon_language")->raycastTarget = false;
+    engine::Label* languageName = engine::CreateTextLabel("Name", language->transform(), kCentre, kCentre, {55, 6},
+                                                          {420, 110}, "language.name", 56);
+    languageName->bold = true;
+    languageName->color = ink;
+    languageName->raycastTarget = false;
+    settings->languageList = BuildLanguageList();
+    engine::BindClick(language, "UiSettings.OnLanguageButtonClick()", Call(settings, &UiSettings::OnLanguageButtonClick));
+    Button* rate = CreateRoundButton("RateUs", p, kCentre, kCentre, {-250, -500}, 180, "yellow", "art/ui/icon_star");
+    Button* more = CreateRoundButton("MoreApps", p, kCentre, kCentre, {0, -500}, 180, "blue", "art/ui/icon_apps");
+    Button* share = CreateRoundButton("Share", p, kCentre, kCentre, {250, -500}, 180, "mint", "art/ui/icon_share");
     Button* close = CreateRoundButton("Close", p, {1, 1}, kCentre, {-40, -40}, 170, "red", "art/ui/icon_close");
     engine::BindClick(rate, "UiSettings.RateUsButtonClick()", Call(settings, &UiSettings::RateUsButtonClick));
     engine::BindClick(more, "UiSettings.MoreAppsButtonClick()", Call(settings, &UiSettings::MoreAppsButtonClick));
@@ -214,10 +268,13 @@ SceneObject* BuildExit() {
     Image* panel = CreatePopUpFrame("ExitPopUp", 50, {820, 820});
     SceneObject* popup = &panel->transform().parent()->gameObject();
     Transform& p = panel->transform();
-    AddPicture("Door", p, {0, 140}, {360, 360}, "art/ui/icon_exit");
+    AddPicture("Door", p, {0, 195}, {300, 300}, "art/ui/icon_exit");
+    engine::Label* question = engine::CreateTextLabel("Question", p, kCentre, kCentre, {0, -30}, {720, 110}, "exit.question", 60);
+    question->color = engine::Color(0.48f, 0.31f, 0.53f, 1);
+    question->raycastTarget = false;
     auto* exit = popup->AddComponent<ExitPopUp>();
-    exit->yesButton = CreateRoundButton("Yes", p, kCentre, kCentre, {-190, -230}, 230, "mint", "art/ui/icon_yes");
-    exit->noButton = CreateRoundButton("No", p, kCentre, kCentre, {190, -230}, 230, "red", "art/ui/icon_close");
+    exit->yesButton = CreateRoundButton("Yes", p, kCentre, kCentre, {-190, -250}, 220, "mint", "art/ui/icon_yes");
+    exit->noButton = CreateRoundButton("No", p, kCentre, kCentre, {190, -250}, 220, "red", "art/ui/icon_close");
     popup->SetActive(false);
     return popup;
 }
@@ -273,7 +330,7 @@ void BuildMenuScene() {
     // The ad network's consent question is a grown-up's: asked behind this gate, saying why.
     engine::Ref<GrownUpsGate> gateRef = gateObject->GetComponent<GrownUpsGate>();
     AdManager::grownUpsGate = [gateRef](std::function<void()> passed) {
-        if (gateRef) gateRef->Ask(std::move(passed), kConsentGateText);
+        if (gateRef) gateRef->Ask(std::move(passed), kConsentGateTextKey);
     };
     // Built first so that a foreign stored switch value is settled before the music starts.
     SceneObject* settings = BuildSettings(askGrownUp);

@@ -60,7 +60,7 @@ engine::SceneObject* BuildGrownUpsGate(engine::Transform* parent) {
     who->preserveAspect = true;
     const engine::Color ink(0.48f, 0.31f, 0.53f, 1);
     // Two lines' room: the gate may say why it stands there (Ask's reason).
-    engine::Label* ask = engine::CreateLabel("Ask", p, c, c, {0, 340}, {820, 120}, "Grown-ups: type these numbers", 46);
+    engine::Label* ask = engine::CreateTextLabel("Ask", p, c, c, {0, 340}, {820, 120}, "gate.ask", 46);
     ask->color = ink;
     ask->wrap = true;
     ask->raycastTarget = false;
@@ -81,8 +81,8 @@ engine::SceneObject* BuildGrownUpsGate(engine::Transform* parent) {
         const Vec2 at{(slot % 3 - 1) * 210.0f, -(slot / 3) * 165.0f + 10};
         engine::Button* key = engine::CreateButton("Digit" + std::to_string(d), p, c, c, at, {190, 150},
                                                    UiSprite("art/ui/key"));
-        engine::Label* digit = engine::CreateLabel("Digit", key->transform(), c, c, {0, 6}, {190, 150},
-                                                   std::to_string(d), 76);
+        engine::Label* digit = engine::CreateTextLabel("Digit", key->transform(), c, c, {0, 6}, {190, 150},
+                                                       "gate.key." + std::to_string(d), 76);
         digit->bold = true;
         digit->color = ink;
         digit->raycastTarget = false;

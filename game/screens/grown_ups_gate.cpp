@@ -1,6 +1,7 @@
 #include "game/screens/grown_ups_gate.h"
 
 #include "engine/core/random.h"
+#include "engine/scene/catalogue.h"
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/label.h"
@@ -17,19 +18,19 @@ void Play(SoundData::EAudio id) {
 }  // namespace
 
 std::string GrownUpsGate::Spell(const std::array<int, kDigits>& digits) {
-    static const char* words[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
-    std::string out;
-    for (int d : digits) {
-        if (!out.empty()) out += ", ";
-        out += words[d];
-    }
-    return out;
+    std::vector<std::string> words;
+    for (int d : digits) words.push_back(engine::Catalogue::Get("gate.number." + std::to_string(d)));
+    return engine::Catalogue::Fill(engine::Catalogue::Get("gate.challenge"), words);
+}
+
+std::string GrownUpsGate::KeyLabel(int a_Digit) {
+    return engine::Catalogue::Get("gate.key." + std::to_string(a_Digit));
 }
 
 void GrownUpsGate::Ask(std::function<void()> onPass, const std::string& reason) {
     if (askLabel) {
-        if (usualAsk_.empty()) usualAsk_ = askLabel->text;
-        askLabel->text = reason.empty() ? usualAsk_ : reason;
+        if (usualAsk_.empty()) usualAsk_ = askLabel->textKey;
+        askLabel->textKey = reason.empty() ? usualAsk_ : reason;
     }
     onPass_ = std::move(onPass);
     wrong_ = 0;
@@ -50,7 +51,7 @@ void GrownUpsGate::ShowEntry() {
     std::string shown;
     for (int i = 0; i < kDigits; ++i) {
         if (i) shown += "  ";
-        shown += i < static_cast<int>(entry_.size()) ? std::string(1, entry_[i]) : std::string("_");
+        shown += i < static_cast<int>(entry_.size()) ? KeyLabel(entry_[i] - '0') : std::string("_");
     }
     entryLabel->text = shown;
 }

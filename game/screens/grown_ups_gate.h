@@ -1,6 +1,7 @@
 #pragma once
 // GrownUpsGate: stands before every way out of the game (store pages, other apps, sharing). It
-// asks for three digits spelled out in words ("seven, two, five") to be typed on a keypad: a
+// asks for three digits spelled out in words in the language shown ("seven, two, five",
+// "sieben, zwei, fünf") to be typed on a keypad whose keys the same catalogue labels: a
 // grown-up reads them, a young child tapping around does not get through. Each opening and
 // each wrong answer brings a new challenge; the third wrong answer closes the gate. Only a pass
 // runs the waiting action; closing the gate in any other way (its close button, the back key)
@@ -8,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -32,15 +34,17 @@ public:
     engine::Ref<engine::SceneObject> panel;
 
     // Opens the gate with a fresh challenge; `onPass` runs once if it is passed. `reason`, when
-    // given, is shown instead of the usual request for this opening.
+    // given, is the catalogue key of what is shown instead of the usual request this time.
     void Ask(std::function<void()> onPass, const std::string& reason = "");
     void OnDigitButtonClick(int a_Digit);
     void OnCloseButtonClick();
 
     const std::array<int, kDigits>& challenge() const { return challenge_; }
     int wrongAnswers() const { return wrong_; }
-    // "seven, two, five"
+    // "seven, two, five", in the language shown.
     static std::string Spell(const std::array<int, kDigits>& digits);
+    // What the keypad's key for a digit shows ("7", or "٧" in Arabic).
+    static std::string KeyLabel(int a_Digit);
 
 protected:
     void Awake() override;

@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/share_sheet.h"
+#include "engine/scene/catalogue.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/label.h"
 #include "game/audio/audio_manager.h"
@@ -29,7 +30,7 @@ void ShareConfirmation::OnDestroy() {
 }
 
 void ShareConfirmation::Show(const std::string& savedName) {
-    if (message) message->text = "Saved in Pictures/Tresselle: " + savedName;
+    if (message) message->text = engine::Catalogue::Format("share.saved", {savedName});
     if (note) {
         note->SetActive(true);
         engine::Transform& t = note->transform();

@@ -5,6 +5,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/share_sheet.h"
+#include "engine/scene/catalogue.h"
 #include "engine/ui/bound_action.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -121,6 +122,11 @@ void UiSettings::OnCloseButtonClick() {
     gameObject().SetActive(false);
 }
 
+void UiSettings::OnLanguageButtonClick() {
+    Click();
+    if (languageList) languageList->SetActive(true);
+}
+
 void UiSettings::RateUsButtonClick() {
     Click();
     if (askGrownUp) askGrownUp([link = androidRateUsLink] { engine::Application::OpenURL(link); });
@@ -143,8 +149,8 @@ void UiSettings::ShareApplication() {
 engine::Routine UiSettings::ShareRoutine() {
     co_await engine::Wait(0.7);
     engine::ShareRequest request;
-    request.subject = "Tresselle Game";
-    request.text = "Download Tresselle";
+    request.subject = engine::Catalogue::Get("share.subject");
+    request.text = engine::Catalogue::Get("share.text");
     request.link = androidRateUsLink;
     engine::Ref<UiSettings> self = this;
     engine::ShareSheet::Share(request, [self](engine::ShareResult result, const std::string& target) {

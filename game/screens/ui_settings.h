@@ -1,7 +1,8 @@
 #pragma once
 // UiSettings: the settings pop-up: the music and sound switches (their pictures follow the
 // stored "music" and "sound" values, 0 on, anything else off), rate, more apps and share the
-// app. Every way out of the game (the links and the share sheet) first asks a grown-up.
+// app, and the language button that opens the list of languages. Every way out of the game
+// (the links and the share sheet) first asks a grown-up.
 // The adverts switch shows whether a grown-up allowed ads; touching it asks the ad network's
 // consent question again, behind the grown-ups' gate, and the switch follows the answer.
 #include <functional>
@@ -34,12 +35,15 @@ public:
     std::string androidRateUsLink = "market://details?id=com.tresselle.salon";
     std::string androidMoreAppsLink = "https://play.google.com/store/apps/developer?id=Tresselle";
     engine::Ref<engine::Canvas> settingsCanvas;
+    // The list of languages the language button opens.
+    engine::Ref<engine::SceneObject> languageList;
     // Runs the action after a grown-up passed the gate; without one nothing leaves the game.
     std::function<void(std::function<void()>)> askGrownUp;
 
     void StopMusic();
     void StopSound();
     void OnCloseButtonClick();
+    void OnLanguageButtonClick();
     void RateUsButtonClick();
     void MoreAppsButtonClick();
     void ShareApplication();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "render_fixture.h"
 
 namespace engine::testing {
@@ -103,6 +106,79 @@ TEST_F(TextTest, WrappingBreaksIntoLinesNoWiderThanTheWidth) {
     EXPECT_NEAR((c0 + c1) / 2.0, centre->width / 2.0, 6);
     EXPECT_GT(c0, l0 + 20);
     (void)l1;
+}
+
+// Ink per column of a rendered text, and the x of the ink nearest the top.
+struct Ink {
+    std::vector<int> columns;
+    int topX = -1;
+};
+Ink InkOf(const RenderedText& t) {
+    Ink ink;
+    ink.columns.assign(static_cast<std::size_t>(t.width), 0);
+    const auto& px = t.texture->pixels();
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x)
+            if (px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(x)) * 4 + 3] > 128) {
+                ++ink.columns[static_cast<std::size_t>(x)];
+                if (ink.topX < 0) ink.topX = x;
+            }
+    return ink;
+}
+
+TEST_F(TextTest, ArabicIsJoinedAndReadsFromTheRight) {
+    // An alef (a tall stroke) then five behs (low, joined): read right to left, the alef is at
+    // the right end; shaped, the behs join into one unbroken stroke.
+    const std::string word = "\u0627\u0628\u0628\u0628\u0628\u0628";
+    const auto t = Text::Render(word, {.pixelSize = 64});
+    ASSERT_TRUE(t->texture);
+    EXPECT_TRUE(Text::ReadsRightToLeft(word));
+    const Ink ink = InkOf(*t);
+    EXPECT_GT(ink.topX, t->width * 3 / 4) << "the first letter is not on the right";
+    int first = 0, last = t->width - 1;
+    while (first < t->width && ink.columns[static_cast<std::size_t>(first)] == 0) ++first;
+    while (last > 0 && ink.columns[static_cast<std::size_t>(last)] == 0) --last;
+    // The alef stands apart from the behs (it never joins to the left): one gap at most.
+    int gaps = 0;
+    for (int x = first; x <= last; ++x)
+        if (ink.columns[static_cast<std::size_t>(x)] == 0 && ink.columns[static_cast<std::size_t>(x - 1)] > 0) ++gaps;
+    EXPECT_LE(gaps, 1) << "the behs are drawn apart, unshaped";
+    // The same letters unjoined (a space between) are much wider than the joined word.
+    const Vec2 joined = Text::Measure("\u0628\u0628\u0628\u0628\u0628", {.pixelSize = 64});
+    const Vec2 apart = Text::Measure("\u0628 \u0628 \u0628 \u0628 \u0628", {.pixelSize = 64});
+    EXPECT_LT(joined.x * 1.5f, apart.x);
+    // A Latin text is not reversed: "L" (tall on the left) ... "o".
+    const auto latin = Text::Render("Loooo", {.pixelSize = 64});
+    EXPECT_LT(InkOf(*latin).topX, latin->width / 4);
+}
+
+TEST_F(TextTest, LatinWordsInsideRightToLeftTextKeepTheirOrder) {
+    // "Lo" after Arabic letters: the word stands at the left end (the block reads from the
+    // right) and is not reversed (its leftmost ink columns are those of "Lo" on its own).
+    const std::string mixed = "\u0627\u0628 Lo";
+    const auto t = Text::Render(mixed, {.pixelSize = 64});
+    const auto digits = Text::Render("Lo", {.pixelSize = 64});
+    ASSERT_TRUE(t->texture && digits->texture);
+    const Ink a = InkOf(*t), b = InkOf(*digits);
+    int firstA = 0, firstB = 0;
+    while (a.columns[static_cast<std::size_t>(firstA)] == 0) ++firstA;
+    while (b.columns[static_cast<std::size_t>(firstB)] == 0) ++firstB;
+    int same = 0;
+    const int span = std::min(digits->width - firstB, 40);
+    for (int x = 0; x < span; ++x)
+        same += a.columns[static_cast<std::size_t>(firstA + x)] == b.columns[static_cast<std::size_t>(firstB + x)];
+    EXPECT_GT(same, span * 3 / 4);
+}
+
+TEST_F(TextTest, ScriptsWithoutSpacesWrapBetweenCharacters) {
+    const std::string japanese = "\u30b5\u30ed\u30f3\u3067\u5199\u771f\u3092\u3068\u3063\u3066\u306d\uff01";
+    const Vec2 one = Text::Measure(japanese, {.pixelSize = 40});
+    const Vec2 wrapped = Text::Measure(japanese, {.pixelSize = 40, .wrapWidth = static_cast<int>(one.x * 0.45f)});
+    EXPECT_LE(wrapped.x, one.x * 0.45f);
+    EXPECT_GE(wrapped.y, 2.5f * one.y);
+    EXPECT_TRUE(Text::MissingGlyphs(japanese, {.pixelSize = 40}).empty());
+    // Text with a character no font has reports it, rather than drawing a box unnoticed.
+    EXPECT_EQ(Text::MissingGlyphs("a\u16a0b", {.pixelSize = 40}), std::u32string(U"\u16a0"));
 }
 
 TEST_F(TextTest, CacheReturnsTheSameTextureAndDropsTheLeastRecentlyUsed) {

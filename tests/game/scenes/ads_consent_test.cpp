@@ -65,7 +65,8 @@ TEST_F(AdsConsentTest, TheQuestionIsAGrownUpsAndCanBeChangedFromTheSettings) {
 
     // Then the gate, saying why it is there; the question itself only behind it.
     ASSERT_TRUE(GateOpen());
-    EXPECT_EQ(Gate()->askLabel->text, kConsentGateText);
+    EXPECT_EQ(Gate()->askLabel->textKey, kConsentGateTextKey);
+    EXPECT_EQ(Gate()->askLabel->shownText(), "Grown-ups: to choose about adverts, type these numbers");
     EXPECT_FALSE(FindAction(kTestConsentYesAction));
     ASSERT_TRUE(TapAction(h, "GrownUpsGate.OnCloseButtonClick()"));
     h.Advance(2);
