@@ -1,7 +1,7 @@
 // fontsubset OUT FONT[#FACE] TEXT...
 // Writes to OUT the font FONT (face FACE of a collection, 0 by default) cut down to the
-// characters that the TEXT files hold, plus printable ASCII, keeping every layout feature so
-// that shaping (joined Arabic letters, Devanagari clusters) still works on what is left.
+// characters that the TEXT files hold, plus printable ASCII, keeping the layout features that
+// shaping uses, so that joined Arabic letters and Devanagari clusters still work on what is left.
 // Hinting is dropped: the renderer's own hinting does as well at game sizes and the file shrinks.
 #include <hb-subset.h>
 #include <hb.h>
@@ -64,10 +64,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // All layout features, not only the default set.
-    hb_set_t* features = hb_subset_input_set(input, HB_SUBSET_SETS_LAYOUT_FEATURE_TAG);
-    hb_set_clear(features);
-    hb_set_invert(features);
+    // The subsetter's default layout features are the ones shaping applies by default (joining
+    // forms, marks, conjuncts, vertical forms); optional ones (stylistic sets, discretionary
+    // ligatures) would keep glyphs the game never asks for.
     hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_NO_HINTING);
     hb_face_t* subset = hb_subset_or_fail(source, input);
     hb_subset_input_destroy(input);
