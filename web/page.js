@@ -249,6 +249,15 @@
   function keepOfflineReady() {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js').then(function (registration) {
+      // A game left open for long still learns of a new version (installed in the background,
+      // taken at the next start): when the page comes back into view, and every hour.
+      function check() {
+        registration.update().catch(function () { /* offline: next time */ });
+      }
+      document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'visible') check();
+      });
+      setInterval(check, 3600 * 1000);
       registration.addEventListener('updatefound', function () {
         var next = registration.installing;
         if (!next || !navigator.serviceWorker.controller) return;
