@@ -101,6 +101,53 @@ export function offlineTests({ url, site }) {
       },
     },
     {
+      name: 'page: without WebAssembly or storage a grown-up reads why, in the browser\'s language',
+      run: async () => {
+        const catalogue = (code) => JSON.parse(fs.readFileSync(path.join(site, 'lang', `${code}.json`), 'utf8'));
+        const cases = [
+          // what the browser lacks, the languages it asks for, the message, whether it offers play
+          { hide: 'WebAssembly', lang: 'en-GB', key: 'web.no_webassembly', play: false },
+          { hide: 'WebAssembly', lang: 'de-AT', key: 'web.no_webassembly', play: false },
+          { hide: 'indexedDB', lang: 'fr-FR', key: 'web.no_storage', play: true },
+        ];
+        for (const c of cases) {
+          const { browser, userDataDir } = await launch();
+          try {
+            const page = await browser.newPage();
+            await page.evaluateOnNewDocument((lang, hide) => {
+              Object.defineProperty(navigator, 'languages', { get: () => [lang, 'en'] });
+              Object.defineProperty(window, hide, { get: () => undefined });
+            }, c.lang, c.hide);
+            await page.goto(url, { waitUntil: 'load' });
+            const code = c.lang.split('-')[0];
+            const expected = code === 'en' ? null : catalogue(code)[c.key];
+            await page.waitForFunction((text) => {
+              const m = document.getElementById('message');
+              return !m.hidden && (!text || document.getElementById('message-text').textContent === text);
+            }, { timeout: 20000 }, expected);
+            const shown = await page.evaluate(() => ({
+              text: document.getElementById('message-text').textContent,
+              play: !document.getElementById('message-play').hidden,
+              game: !!document.querySelector('script[src="tresselle.js"]'),
+            }));
+            const where = `${c.key} in ${c.lang}`;
+            if (expected) assert.equal(shown.text, expected, where);
+            else assert.match(shown.text, c.key === 'web.no_webassembly' ? /WebAssembly/ : /saves/, where);
+            assert.equal(shown.play, c.play, `${where}: a play button`);
+            // Without WebAssembly nothing of the game is fetched; without storage it waits for the tap.
+            assert.equal(shown.game, false, `${where}: the game started behind the message`);
+            if (c.play) {
+              await page.click('#message-play');
+              await page.waitForFunction(() => !!(window.Module && window.Module.calledRun), { timeout: 60000 });
+            }
+          } finally {
+            await browser.close().catch(() => {});
+            removeProfile(userDataDir);
+          }
+        }
+      },
+    },
+    {
       name: 'install: the manifest parses, names existing icons of the stated sizes, and Chromium finds the page installable',
       run: async () => {
         const html = await (await fetchOk(url)).text();
