@@ -14,6 +14,8 @@ import { startServer } from './lib/server.mjs';
 import { e2eTests } from './e2e.mjs';
 import { killTests } from './kill_save.mjs';
 import { judgeTests } from './judge_test.mjs';
+import { serverTests } from './site_server.mjs';
+import { offlineTests } from './offline.mjs';
 
 const option = options().get;
 const site = path.resolve(option('--site', path.join(repo, 'build/web/site')));
@@ -30,6 +32,8 @@ const server = await startServer(site);
 const url = server.url;
 const tests = [
   ...judgeTests(),
+  ...serverTests(),
+  ...offlineTests({ url, site }),
   ...e2eTests({ url, out }),
   ...killTests({ url, runs: killRuns }),
 ].filter((t) => !only || t.name.includes(only));
