@@ -65,15 +65,24 @@ const std::vector<std::string>& Catalogue::Codes() {
 }
 
 std::vector<Catalogue::Language> Catalogue::Languages() {
+    // Read once: the menu asks at every visit and the files do not change while the game runs
+    // (kept only when every file was read, so that an asset folder set later is still used).
+    static std::vector<Language> cached;
+    if (!cached.empty()) return cached;
     std::vector<Language> out;
+    bool all = true;
     for (const std::string& code : Codes()) {
         std::vector<std::pair<std::string, std::string>> entries;
         std::string name = code;
-        if (ReadFile(code, entries))
+        if (ReadFile(code, entries)) {
             for (const auto& [k, v] : entries)
                 if (k == "language.name") name = v;
+        } else {
+            all = false;
+        }
         out.push_back({code, name});
     }
+    if (all) cached = out;
     return out;
 }
 

@@ -93,8 +93,12 @@ bool Label::BuildMesh(UiMesh& out) const {
     const UiRect box = rt->rect();
     const float w = static_cast<float>(rendered_->width) / scale, h = static_cast<float>(rendered_->height) / scale;
     // Right-to-left text set flush left sits at the right edge, where it starts reading.
+    if (rtlText_ != shown) {
+        rtlText_ = shown;
+        rtl_ = Text::ReadsRightToLeft(shown);
+    }
     TextAlign side = align;
-    if (side == TextAlign::Left && Text::ReadsRightToLeft(shown)) side = TextAlign::Right;
+    if (side == TextAlign::Left && rtl_) side = TextAlign::Right;
     float x = box.x;
     if (side == TextAlign::Center) x += (box.width - w) * 0.5f;
     if (side == TextAlign::Right) x += box.width - w;

@@ -54,6 +54,8 @@ private:
     mutable int fitFrom_ = 0, fitWrap_ = -1, fitBoxW_ = -1, fitBoxH_ = -1, fitSize_ = 0;
     mutable bool fitBold_ = false;
     mutable std::uint64_t fitRevision_ = 0;
+    mutable std::string rtlText_;
+    mutable bool rtl_ = false;
 };
 
 }  // namespace engine
