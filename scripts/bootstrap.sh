@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and playing need.
+# Installs every Debian package that building, testing and playing need, and any package named
+# on the command line.
 # Idempotent and quiet: apt-get runs only when something is missing.
 set -euo pipefail
 
@@ -15,6 +16,8 @@ PACKAGES=(
   desktop-file-utils appstream
   ca-certificates
 )
+# Callers may name more packages (the test command adds the browser tests' tools).
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -4,7 +4,8 @@
 //   node web/bench/web_bench.mjs [--site DIR] [--seconds S] [--desktop]
 //
 // - bytes transferred: what the page loads until the menu, compressed as the server sent it;
-// - first frame: from navigation to the first thing the game draws on its canvas;
+// - first frame: from navigation to the game's first frame on its canvas (as the game tells the
+//   page, else the first draw call on a canvas);
 // - menu: from navigation to the character menu's controls on screen;
 // - the salon while the hair drier is dragged over the hair by one finger for S seconds
 //   (default 10): frames a second and the 95th-percentile frame time, from the browser's own
@@ -27,7 +28,24 @@ const seconds = Number(option('--seconds', 10));
 // Before the page's own scripts: the time of the first draw call on any canvas, and the
 // animation-frame times once asked for.
 function instrument() {
-  window.__bench = { firstDraw: null, frames: null };
+  window.__bench = { firstDraw: null, firstFrame: null, frames: null };
+  // The game says when its first frame is on the canvas (Module.tresselleFirstFrame, which the
+  // page sets): that moment is taken when the page defines Module.
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get() { return module; },
+    set(value) {
+      module = value;
+      if (value && typeof value.tresselleFirstFrame === 'function') {
+        const told = value.tresselleFirstFrame;
+        value.tresselleFirstFrame = function (...a) {
+          if (window.__bench.firstFrame === null) window.__bench.firstFrame = performance.now();
+          return told.apply(this, a);
+        };
+      }
+    },
+  });
   const mark = () => { if (window.__bench.firstDraw === null) window.__bench.firstDraw = performance.now(); };
   for (const proto of [window.WebGLRenderingContext && WebGLRenderingContext.prototype,
     window.WebGL2RenderingContext && WebGL2RenderingContext.prototype]) {
@@ -85,7 +103,8 @@ try {
     }
     await sleep(25);
   }
-  report.firstFrameMs = await page.evaluate(() => window.__bench.firstDraw);
+  // The game's own word when it gives it, else the first draw call on a canvas.
+  report.firstFrameMs = await page.evaluate(() => window.__bench.firstFrame ?? window.__bench.firstDraw);
   report.menuMs = menuMs;
   report.transferredBytes = transferred;
   await toMenu(page);

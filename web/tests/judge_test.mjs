@@ -28,6 +28,16 @@ export function judgeTests() {
         const problem = judge(before, after, groups);
         assert.equal(problem === null, sound, `${what}: judged ${problem === null ? 'sound' : problem}`);
       }
+      // Killed after every write-back had ended: only the whole new folder is sound.
+      const settled = [
+        ['nothing written back', before, photo, false],
+        ['the whole write-back there', folder({ 'tresselle/0/0': 'a0', 'tresselle/preferences.json': 'p1', 'tresselle/ScreenShot/0.png': 'i1' }), photo, true],
+        ['the first of two write-backs only', folder({ 'tresselle/0/0': 'a1', 'tresselle/preferences.json': 'p0' }), twoSaves, false],
+      ];
+      for (const [what, after, groups, sound] of settled) {
+        const problem = judge(before, after, groups, { settled: true });
+        assert.equal(problem === null, sound, `settled, ${what}: judged ${problem === null ? 'sound' : problem}`);
+      }
     },
   }];
 }

@@ -18,7 +18,7 @@ import { A, toMenu, toSalon, cutHair } from './lib/journey.mjs';
 const PREFIX = 'tresselle-storage ';
 
 // The groups of files written back together, in order, from the trace lines of one run.
-function groupsFromTrace(lines) {
+export function groupsFromTrace(lines) {
   const groups = [];
   let current = new Map();
   for (const line of lines) {
@@ -38,8 +38,10 @@ function groupsFromTrace(lines) {
 // Checks the folder read back after the kill against the one before the save and the groups of
 // files the save wrote back together, in order. It is sound when every file touched is as it was
 // at one and the same moment: before the save, or after the first k write-backs for some k (a
-// write-back is applied whole, and in order). Returns null when sound, else what is wrong.
-export function judge(before, after, groups) {
+// write-back is applied whole, and in order). When every write-back had ended before the kill
+// (`settled`), only the last moment is sound: what was written back must be there. Returns null
+// when sound, else what is wrong.
+export function judge(before, after, groups, { settled = false } = {}) {
   const files = new Set([...Object.keys(before), ...groups.flatMap((g) => [...g.keys()])]);
   const state = new Map(Object.entries(before).map(([rel, entry]) => [rel, entry.hash]));
   const moments = [new Map(state)];
@@ -48,7 +50,9 @@ export function judge(before, after, groups) {
     moments.push(new Map(state));
   }
   const got = (rel) => (after[rel] ? after[rel].hash : undefined);
-  if (moments.some((m) => [...files].every((rel) => m.get(rel) === got(rel)))) return null;
+  const matches = (m) => [...files].every((rel) => m.get(rel) === got(rel));
+  if (settled ? matches(moments[moments.length - 1]) : moments.some(matches)) return null;
+  if (settled && moments.some(matches)) return 'a save written back before the kill is not there after it';
   const problems = [];
   for (const rel of files) {
     const seen = moments.map((m) => m.get(rel));
@@ -60,7 +64,8 @@ export function judge(before, after, groups) {
   return problems.join('; ');
 }
 
-async function killPage(how, browser, page) {
+// Ends the page: its renderer killed outright, its tab closed, or the whole browser killed.
+export async function killPage(how, browser, page) {
   if (how === 'renderer') {
     for (const pid of await rendererPids(browser)) {
       try { process.kill(pid, 'SIGKILL'); } catch { /* gone already */ }
@@ -81,7 +86,7 @@ export function killTests({ url, runs }) {
     run: async () => {
       const device = DEVICES.phone;
       let { browser, userDataDir } = await launch();
-      const counts = { runs: 0, killsMidSave: 0, lostOrMixed: 0, byHow: { renderer: 0, close: 0, browser: 0 } };
+      const counts = { runs: 0, killsMidSave: 0, kept: 0, lostOrMixed: 0, byHow: { renderer: 0, close: 0, browser: 0 } };
       const failures = [];
       const open = async () => {
         const page = await browser.newPage();
@@ -129,7 +134,9 @@ export function killTests({ url, runs }) {
           if (how === 'browser') ({ browser } = await launch({ profile: userDataDir }));
           ({ page, trace } = await open());
           const after = await storageFiles(page);
-          const problem = judge(before, after, groups);
+          const problem = judge(before, after, groups, { settled: !pending });
+          // Whether the save came through whole (it may, when the kill came late enough).
+          if (groups.length && judge(before, after, groups, { settled: true }) === null) counts.kept++;
           if (problem) {
             counts.lostOrMixed++;
             failures.push(`run ${run + 1} (${kind}, ${how}, ${delay.toFixed(0)} ms): ${problem}`);
@@ -138,13 +145,14 @@ export function killTests({ url, runs }) {
         }
       } finally {
         console.log(`  kill during save: runs ${counts.runs}, kills mid-save ${counts.killsMidSave}, ` +
-          `saves lost or mixed ${counts.lostOrMixed} (renderer killed ${counts.byHow.renderer}, tab closed ` +
+          `new saves found whole ${counts.kept}, saves lost or mixed ${counts.lostOrMixed} (renderer killed ${counts.byHow.renderer}, tab closed ` +
           `${counts.byHow.close}, browser killed ${counts.byHow.browser})`);
         await browser.close().catch(() => {});
         removeProfile(userDataDir);
       }
       assert.deepEqual(failures, [], failures.join('\n'));
       assert.ok(counts.killsMidSave > 0, 'no kill landed while a save was being written; the test proved nothing');
+      assert.ok(counts.kept > 0, 'no save ever came through a kill: nothing reaches the browser storage');
     },
   }];
 }

@@ -6,7 +6,10 @@
 // the page's one thread, between frames.
 mergeInto(LibraryManager.library, {
   // The data folder changed (a file written, renamed or removed): write it back soon.
-  tre_storage_changed__deps: ['$FS', '$IDBFS', '$ENV'],
+  // Always linked, so it also brings in what SDL's audio backend calls from its inline
+  // JavaScript: SDL is built from source here rather than as emscripten's port, whose library
+  // entry would otherwise pull these two in.
+  tre_storage_changed__deps: ['$FS', '$IDBFS', '$ENV', '$autoResumeAudioContext', '$dynCall'],
   tre_storage_changed: function (pathPtr) {
     var s = Module['tresselleStorage'];
     if (s) s.changed(pathPtr ? UTF8ToString(pathPtr) : '');

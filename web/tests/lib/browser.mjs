@@ -44,6 +44,8 @@ export async function launch({ profile, extraArgs = [] } = {}) {
     '--disable-component-update',
     '--disable-sync',
     '--disable-quic',
+    // WebGL on the CPU (no GPU here): Chromium no longer falls back to it by itself.
+    '--enable-unsafe-swiftshader',
     `--user-data-dir=${userDataDir}`,
     ...(asRoot ? ['--no-sandbox'] : []),
     ...extraArgs,
