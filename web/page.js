@@ -225,7 +225,9 @@
       onRuntimeInitialized: function () {
         // Should the game never say so, the loading picture still goes once it runs.
         setTimeout(hideLoading, 1500);
-        keepOfflineReady();
+        // The offline copy is fetched once the game has started and shown its menu, so that
+        // it never competes with the game's own first download.
+        setTimeout(keepOfflineReady, 5000);
       },
       onAbort: function () {
         hideLoading();
@@ -244,8 +246,9 @@
 
   // --- Offline --------------------------------------------------------------------------
 
-  // The service worker is registered once the game runs, so that its first download of the
-  // files (mostly answered from the HTTP cache) never competes with the game's own.
+  // The service worker is registered a little after the game runs: its first download of the
+  // files (mostly answered from the HTTP cache, by validators) then never competes with the
+  // game's own.
   function keepOfflineReady() {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js').then(function (registration) {
