@@ -99,7 +99,7 @@ export function killTests({ url, runs }) {
       try {
         let { page, trace } = await open();
         await toMenu(page);
-        const kinds = ['home', 'settings', 'home', 'photo'];
+        const kinds = ['home', 'home', 'settings', 'photo'];
         const hows = ['renderer', 'close', 'browser'];
         for (let run = 0; run < runs; run++) {
           const kind = kinds[run % kinds.length];
@@ -120,7 +120,9 @@ export function killTests({ url, runs }) {
           await page.waitForFunction(() => !window.Module.tresselleStorage.pending, { timeout: 20000 });
           const before = await storageFiles(page);
           trace.length = 0;
-          const delay = Math.random() * 150;
+          // Half the kills come soon after the tap (most land while the save is written back),
+          // half at any time up to well after it (most find it whole).
+          const delay = Math.random() * (run % 2 ? 1500 : 150);
           if (kind === 'settings') await tap(page, A.music);
           else if (kind === 'photo') await tap(page, A.camera);
           else await tap(page, A.home);

@@ -74,7 +74,9 @@ export function platformTests({ killRuns }) {
             const before = await page.evaluate(() => window.Module.tresselleStorage.listFiles());
             trace.length = 0;
             const how = ['renderer', 'close', 'browser'][run % 3];
-            const delay = Math.random() * 120;
+            // Half the kills come soon after the save (most land while it is written back), half
+            // at any time up to well after it (most find it whole), however fast the machine.
+            const delay = Math.random() * (run % 2 ? 400 : 30);
             // A save of three large files, and another save of two small ones a task later:
             // two write-backs that must each be whole, and in order.
             await page.evaluate((gen) => {
