@@ -30,6 +30,9 @@ constexpr int kInterstitialOrder = 950;
 constexpr int kConsentOrder = 960;
 constexpr float kBannerHeight = 150;  // reference units: a phone banner of 50 points
 constexpr double kMaxCloseButtonSeconds = 5.0;
+// The interstitial's close control: at least this share of the screen's width.
+constexpr float kCloseWidthShare = 0.22f;
+constexpr float kCloseMinWidth = 300, kCloseHeight = 150;
 
 engine::SpritePtr Art(const char* name) {
     return engine::Resources::Load<engine::Sprite>(std::string("art/ads/") + name);
@@ -261,13 +264,22 @@ void TestBackend::PresentInterstitial(const std::string& unit) {
     engine::Image* back = engine::CreateImage("Backdrop", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1080, 1920},
                                               nullptr, Color(0.96f, 0.93f, 1.0f, 1));
     back->rectTransform()->Stretch();
-    engine::CreateImage("Art", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {840, 1120}, Art("test_interstitial"))
+    engine::CreateImage("Art", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -80}, {780, 1040}, Art("test_interstitial"))
         ->raycastTarget = false;
-    Text(root, "Title", {0.5f, 1}, {0, -230}, {760, 140}, engine::Catalogue::Get("ads.interstitial.title"), 96, kInk, true);
+    Text(root, "Title", {0.5f, 1}, {0, -400}, {760, 140}, engine::Catalogue::Get("ads.interstitial.title"), 96, kInk, true);
     Text(root, "Note", {0.5f, 0}, {0, 300}, {940, 200},
          engine::Catalogue::Format("ads.interstitial.note", {unit}), 44, kInk);
-    engine::Button* close = engine::CreateButton("Close", root, {1, 1}, {1, 1}, {-40, -40}, {170, 170},
-                                                 Art("test_close"));
+    // Big enough for a grown-up's thumb at any window shape (a share of the screen's width, not
+    // a fixed size), in the top-left corner just under where the salon has its home button: the
+    // shower head the child reaches for first sits at the top right or the top middle, depending
+    // on the window's shape, and the tool bar fills the bottom.
+    const float closeWidth = std::max(kCloseMinWidth, kCloseWidthShare * canvas->size().x);
+    engine::Button* close = engine::CreateButton("Close", root, {0, 1}, {0, 1}, {30, -200},
+                                                 {closeWidth, kCloseHeight}, Art("test_close_wide"));
+    engine::CreateImage("Cross", close->transform(), {0, 0.5f}, {0, 0.5f}, {22, 0}, {106, 106}, Art("test_close"))
+        ->raycastTarget = false;
+    Text(close->transform(), "Label", {0.5f, 0.5f}, {53, 0}, {closeWidth - 150, 110},
+         engine::Catalogue::Get("ads.interstitial.close"), 56, kInk, true);
     Ref<SceneObject> view = &canvas->gameObject();
     engine::BindClick(close, kTestAdCloseAction, [view]() mutable { DestroyIfAlive(view); });
     close->gameObject().SetActive(false);

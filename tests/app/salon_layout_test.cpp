@@ -20,6 +20,7 @@
 #include "game/screens/horizontal_scroll_snap_new.h"
 #include "game/tools/hair_controller.h"
 #include "support/harness.h"
+#include "tests/app/test_ads_salon.h"
 
 namespace tresselle {
 namespace {
@@ -27,9 +28,7 @@ namespace {
 using engine::Vec2;
 using engine::World;
 
-struct WindowSize {
-    int width, height;
-};
+using testing::WindowSize;
 
 // The banner's rectangle in window pixels (bottom-left origin), or an empty one.
 struct PixelRect {
@@ -60,18 +59,8 @@ void ExpectNothingCovered(const std::string& state, int* checked) {
 class SalonLayout : public ::testing::TestWithParam<WindowSize> {};
 
 TEST_P(SalonLayout, NoControlIsCoveredByAnotherOrByTheBanner) {
-    const WindowSize size = GetParam();
-    engine::testing::HarnessOptions options;
-    options.width = size.width;
-    options.height = size.height;
-    engine::testing::SceneHarness h(options);
-    // The test network with consent already given, so its banner comes and no form covers the salon.
-    engine::Preferences::SetInt(TestAdsOptions{}.consentKey, kTestConsentGiven);
-    const std::string backendBefore = Config().ads.backend;
-    Config().ads.backend = "test";
-    RegisterGameScenes();
-    h.Build([] { CreatePersistentManagers(); });
-    Config().ads.backend = backendBefore;
+    engine::testing::SceneHarness h(testing::WindowOptions(GetParam()));
+    testing::StartWithTestAds(h);
     ASSERT_TRUE(GameManager::instance->LoadCharacterRecord(0));
     h.LoadScene(kGameplayScene);
     h.Advance(2.5);
@@ -113,11 +102,7 @@ TEST_P(SalonLayout, NoControlIsCoveredByAnotherOrByTheBanner) {
     EXPECT_GT(checked, 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, SalonLayout,
-                         ::testing::Values(WindowSize{540, 960}, WindowSize{1080, 1920}, WindowSize{1280, 800}),
-                         [](const ::testing::TestParamInfo<WindowSize>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, SalonLayout, testing::kSalonWindows, testing::WindowName);
 
 }  // namespace
 }  // namespace tresselle
