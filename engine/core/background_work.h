@@ -5,6 +5,9 @@
 // after it began.
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -16,6 +19,22 @@ public:
     static void Begin() { count().fetch_add(1, std::memory_order_relaxed); }
     static void End() { count().fetch_sub(1, std::memory_order_acq_rel); }
     static bool pending() { return count().load(std::memory_order_acquire) > 0; }
+    // Runs `work` on a thread of its own, pending from now until it has returned. Where no
+    // thread can be started it runs here and now, so the work is never lost (the caller sees
+    // it done at once).
+    static void Run(std::function<void()> work) {
+        Begin();
+        auto job = std::make_shared<std::function<void()>>(std::move(work));
+        try {
+            std::thread([job] {
+                (*job)();
+                End();
+            }).detach();
+        } catch (const std::system_error&) {
+            (*job)();
+            End();
+        }
+    }
     // Waits until no work is pending, or the time is up; whether none is.
     static bool WaitIdle(std::chrono::milliseconds limit) {
         const auto until = std::chrono::steady_clock::now() + limit;

@@ -365,4 +365,54 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, RectI r
     return s;
 }
 
+std::optional<DecodedPicture> DecodePngToFit(const std::vector<std::uint8_t>& bytes, int maxWidth, int maxHeight) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX) || maxWidth <= 0 || maxHeight <= 0)
+        return std::nullopt;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return std::nullopt;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> full = SurfaceRgba(IMG_LoadTyped_RW(rw, 1, "PNG"), w, h);
+    if (full.empty() || w <= 0 || h <= 0) return std::nullopt;
+    DecodedPicture out;
+    const double scale = std::min({1.0, static_cast<double>(maxWidth) / w, static_cast<double>(maxHeight) / h});
+    out.width = std::clamp(static_cast<int>(std::lround(w * scale)), 1, std::min(w, maxWidth));
+    out.height = std::clamp(static_cast<int>(std::lround(h * scale)), 1, std::min(h, maxHeight));
+    if (out.width == w && out.height == h) {
+        out.rgba = std::move(full);
+        return out;
+    }
+    out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+    const auto span = [](int i, int from, int to) {  // source pixels [first, last) under pixel i
+        const int first = static_cast<int>(static_cast<std::int64_t>(i) * from / to);
+        const int last = static_cast<int>(static_cast<std::int64_t>(i + 1) * from / to);
+        return std::pair{first, std::max(last, first + 1)};
+    };
+    for (int oy = 0; oy < out.height; ++oy) {
+        const auto [y0, y1] = span(oy, h, out.height);
+        for (int ox = 0; ox < out.width; ++ox) {
+            const auto [x0, x1] = span(ox, w, out.width);
+            // Weighted by opacity, so that transparent pixels lend the average no colour.
+            std::uint64_t r = 0, g = 0, b = 0, a = 0, n = 0;
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t* p = full.data() + (static_cast<std::size_t>(y) * w + x0) * 4;
+                for (int x = x0; x < x1; ++x, p += 4) {
+                    r += std::uint64_t{p[0]} * p[3];
+                    g += std::uint64_t{p[1]} * p[3];
+                    b += std::uint64_t{p[2]} * p[3];
+                    a += p[3];
+                    ++n;
+                }
+            }
+            std::uint8_t* d = out.rgba.data() + (static_cast<std::size_t>(oy) * out.width + ox) * 4;
+            if (a > 0) {
+                d[0] = static_cast<std::uint8_t>((r + a / 2) / a);
+                d[1] = static_cast<std::uint8_t>((g + a / 2) / a);
+                d[2] = static_cast<std::uint8_t>((b + a / 2) / a);
+            }
+            d[3] = static_cast<std::uint8_t>((a + n / 2) / n);
+        }
+    }
+    return out;
+}
+
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,5 +126,18 @@ struct Sprite {
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;
+
+// Pixels decoded from a picture, RGBA8, row 0 at the top.
+struct DecodedPicture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// PNG bytes decoded and, when the picture is larger, scaled down to fit within maxWidth x
+// maxHeight with its shape kept (each pixel the opacity-weighted average of those it covers);
+// a smaller picture is kept as it is. Nothing when the bytes are not a readable PNG. Touches no
+// renderer, so it may run on any thread; only the result is kept, so what stays in memory is
+// the fitted size whatever the picture's own.
+std::optional<DecodedPicture> DecodePngToFit(const std::vector<std::uint8_t>& bytes, int maxWidth, int maxHeight);
 
 }  // namespace engine

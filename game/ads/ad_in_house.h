@@ -28,8 +28,11 @@ public:
     // The largest promotion text and picture that are read; anything larger is abandoned.
     static constexpr std::size_t kMaxTextBytes = 4 * 1024;
     static constexpr std::size_t kMaxPictureBytes = 4 * 1024 * 1024;
-    // The largest picture side, in pixels, that is shown.
+    // The largest picture side, in pixels, that is accepted at all.
     static constexpr int kMaxPictureSide = 4096;
+    // The largest side kept: the pop-up shows the picture 800 reference units wide, about this
+    // many pixels on the largest screens; a larger picture is scaled down to it once, on loading.
+    static constexpr int kShownPictureSide = 1024;
 
     // The grown-ups' gate: asked to let a grown-up through, it calls `passed` if one does. Set by
     // the screens that own the gate; while it is empty the yes button opens nothing.

@@ -1,15 +1,20 @@
 #include "game/ads/load_image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "engine/core/background_work.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/platform/files.h"
 #include "engine/platform/web_request.h"
+#include "engine/render/texture.h"
 #include "game/ads/ad_in_house.h"
 #include "game/ads/promotion_text.h"
 #include "game/core/game_manager.h"
@@ -97,23 +102,40 @@ engine::Routine LoadImage::GetTexture(std::string newURL) {
         co_return;  // the loader stays for a later attempt
     }
 
-    const std::vector<std::uint8_t>& bytes = request->data();
+    // The bytes outlive this routine if it is stopped while they are decoded.
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(request->data());
+    request.reset();
     std::shared_ptr<engine::Texture> texture;
     std::uint32_t w = 0, h = 0;
-    if (!PngSize(bytes, w, h)) {
+    if (!PngSize(*bytes, w, h)) {
         Log::Info("CROSSPROMO: the promotion picture is not a PNG picture");
     } else if (w == 0 || h == 0 || w > AdInHouse::kMaxPictureSide || h > AdInHouse::kMaxPictureSide) {
         Log::Info("CROSSPROMO: the promotion picture is refused: " + std::to_string(w) + " x " + std::to_string(h) +
                   " pixels");
     } else {
-        texture = engine::Texture::DecodePng(bytes);
+        // Decoded on another thread, at no more than the size the pop-up shows it: a large
+        // picture would stall the menu for a moment and keep its full size for the whole run.
+        struct Job {
+            std::optional<engine::DecodedPicture> picture;
+            std::atomic<bool> done{false};
+        };
+        auto job = std::make_shared<Job>();
+        engine::BackgroundWork::Run([job, bytes] {
+            job->picture = engine::DecodePngToFit(*bytes, AdInHouse::kShownPictureSide, AdInHouse::kShownPictureSide);
+            job->done.store(true, std::memory_order_release);
+        });
+        // A plain pointer: this routine's own `job` keeps the job alive while the wait asks.
+        const Job* waiting = job.get();
+        co_await engine::WaitUntil([waiting] { return waiting->done.load(std::memory_order_acquire); });
+        if (job->picture)
+            texture = engine::Texture::FromPixels(job->picture->width, job->picture->height, std::move(job->picture->rgba));
         if (!texture) Log::Info("CROSSPROMO: the promotion picture could not be decoded");
     }
     // Only a picture that decoded is kept: the cache is never refreshed, so a broken download
     // kept here would stay broken for good.
     if (!local && texture) {
         std::string why;
-        if (!engine::WriteFileAtomic(localPath, bytes, &why)) Log::Warning("CROSSPROMO: picture not cached: " + why);
+        if (!engine::WriteFileAtomic(localPath, *bytes, &why)) Log::Warning("CROSSPROMO: picture not cached: " + why);
     }
     if (adinHouseObj) adinHouseObj->adImage = texture;
     SetReady(true);

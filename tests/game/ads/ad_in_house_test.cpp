@@ -415,6 +415,55 @@ TEST_F(PromotionTest, OversizedOrBrokenAnswersAreAbandoned) {
     }
 }
 
+// A large picture is kept at the size the pop-up shows it, its shape and colours kept; one that
+// is small enough is kept as it is. The cache holds the picture as it came.
+TEST_F(PromotionTest, ThePictureIsKeptAtTheSizeItIsShown) {
+    const auto halves = [](int w, int h) {
+        engine::RgbImage image;
+        image.width = w;
+        image.height = h;
+        image.rgb.resize(static_cast<std::size_t>(w) * h * 3);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* p = &image.rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+                p[0] = x < w / 2 ? 230 : 20;
+                p[1] = 40;
+                p[2] = x < w / 2 ? 20 : 230;
+            }
+        const auto bytes = engine::EncodePng(image);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    struct Case {
+        int w, h, keptW, keptH;
+    };
+    for (const Case& c : {Case{4096, 2048, 1024, 512}, Case{4096, 4096, 1024, 1024}, Case{1500, 3000, 512, 1024},
+                          Case{600, 400, 600, 400}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        SceneHarness h;
+        const std::string png = halves(c.w, c.h);
+        server.Put("/f/android_tresselle.txt", "12;X");
+        server.Put("/f/X.png", png);
+        StartRun(h, folder);
+        const auto& image = promotion()->adImage;
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width(), c.keptW);
+        EXPECT_EQ(image->height(), c.keptH);
+        const auto& px = image->pixels();
+        ASSERT_EQ(px.size(), static_cast<std::size_t>(c.keptW) * c.keptH * 4);
+        const auto at = [&](int x, int y) { return &px[(static_cast<std::size_t>(y) * c.keptW + x) * 4]; };
+        const std::uint8_t* left = at(c.keptW / 4, c.keptH / 2);
+        const std::uint8_t* right = at(c.keptW * 3 / 4, c.keptH / 2);
+        EXPECT_EQ(left[0], 230);
+        EXPECT_EQ(left[2], 20);
+        EXPECT_EQ(right[0], 20);
+        EXPECT_EQ(right[2], 230);
+        EXPECT_EQ(left[3], 255);
+        const auto cached = engine::ReadFileBytes(h.dataDir() + "/X.png");
+        ASSERT_TRUE(cached);
+        EXPECT_EQ(std::string(cached->begin(), cached->end()), png);
+    }
+}
+
 TEST_F(PromotionTest, AStalledServerNeverHoldsTheGameUp) {
     SceneHarness h;
     Config().ads.promotionUrl = server.url("/stall?");  // the text address becomes /stall?android_tresselle.txt
