@@ -27,6 +27,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# What the benchmark needs, from the distribution's packages when they are missing and this
+# machine may install them (as root, through apt): the X server, the pointer driver, the
+# comparison program and the X11 headers for the probe.
+need=()
+command -v Xvfb >/dev/null || need+=(xvfb)
+command -v xdotool >/dev/null || need+=(xdotool)
+command -v tuxpaint >/dev/null || need+=(tuxpaint)
+[ -f /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
+if [ "${#need[@]}" -gt 0 ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    echo "installing ${need[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}" >/dev/null ||
+        echo "could not install ${need[*]}: going on without"
+fi
+
 cc -O2 "$here/first_frame_probe.c" -lX11 -o "$tmp/probe"
 
 # A private display: Xvfb picks a free number and writes it to fd 3.

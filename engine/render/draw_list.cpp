@@ -41,8 +41,7 @@ void DrawList::DropLast() {
     --next_;
 }
 
-void DrawList::SubmitQuad(DrawSpace space, int layer, int order, float depth, const Texture* texture,
-                          const std::array<Vec2, 4>& corners, Vec2 uvMin, Vec2 uvMax, Color color,
+DrawItem& DrawList::Begin(DrawSpace space, int layer, int order, float depth, const Texture* texture,
                           std::optional<ClipRect> clip) {
     DrawItem& item = Add();
     item.space = space;
@@ -50,12 +49,37 @@ void DrawList::SubmitQuad(DrawSpace space, int layer, int order, float depth, co
     item.sortingOrder = order;
     item.depth = depth;
     item.texture = texture;
+    item.clip = clip;
+    return item;
+}
+
+void DrawList::SubmitQuad(DrawSpace space, int layer, int order, float depth, const Texture* texture,
+                          const std::array<Vec2, 4>& corners, Vec2 uvMin, Vec2 uvMax, Color color,
+                          std::optional<ClipRect> clip) {
+    DrawItem& item = Begin(space, layer, order, depth, texture, clip);
     item.vertices.push_back(DrawVertex{corners[0], {uvMin.x, uvMax.y}, color});  // bottom-left
     item.vertices.push_back(DrawVertex{corners[1], {uvMax.x, uvMax.y}, color});  // bottom-right
     item.vertices.push_back(DrawVertex{corners[2], {uvMax.x, uvMin.y}, color});  // top-right
     item.vertices.push_back(DrawVertex{corners[3], {uvMin.x, uvMin.y}, color});  // top-left
     for (int i : {0, 1, 2, 2, 3, 0}) item.indices.push_back(i);
-    item.clip = clip;
+}
+
+void DrawList::SubmitStrip(DrawSpace space, int layer, int order, float depth, const Texture* texture,
+                           const StripPoint* points, int count, float uMin, float uMax, Color color,
+                           std::optional<ClipRect> clip) {
+    if (!points || count < 2) return;
+    DrawItem& item = Begin(space, layer, order, depth, texture, clip);
+    item.vertices.reserve(static_cast<std::size_t>(count) * 2);
+    item.indices.reserve(static_cast<std::size_t>(count - 1) * 6);
+    for (int i = 0; i < count; ++i) {
+        const StripPoint& p = points[i];
+        item.vertices.push_back(DrawVertex{p.left, {uMin, p.v}, color});
+        item.vertices.push_back(DrawVertex{p.right, {uMax, p.v}, color});
+    }
+    for (int i = 0; i + 1 < count; ++i) {
+        const int l0 = 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
+        for (int k : {l0, r0, r1, r1, l1, l0}) item.indices.push_back(k);
+    }
 }
 
 void DrawList::Sort() {

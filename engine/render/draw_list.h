@@ -26,6 +26,12 @@ struct DrawVertex {
 
 enum class DrawSpace { World, Screen };
 
+// One cross-section of a strip (DrawList::SubmitStrip).
+struct StripPoint {
+    Vec2 left, right;
+    float v = 0;
+};
+
 struct ClipRect {
     float x, y, w, h;  // screen pixels, top-left origin
 };
@@ -60,11 +66,23 @@ public:
     void SubmitQuad(DrawSpace space, int layer, int order, float depth, const Texture* texture,
                     const std::array<Vec2, 4>& corners, Vec2 uvMin, Vec2 uvMax, Color color,
                     std::optional<ClipRect> clip = std::nullopt);
+    // A textured strip: a band of quads along a line of points, each point giving the band's
+    // two edges there (left and right) and the texture's v at it; u runs from uMin at the left
+    // edge to uMax at the right. Two points make one quad, n points n - 1 quads, drawn as the
+    // triangles (left i, right i, right i+1) and (right i+1, left i+1, left i). Fewer than two
+    // points draw nothing.
+    void SubmitStrip(DrawSpace space, int layer, int order, float depth, const Texture* texture,
+                     const StripPoint* points, int count, float uMin, float uMax, Color color,
+                     std::optional<ClipRect> clip = std::nullopt);
     // Sorts into drawing order (stable by sequence).
     void Sort();
     const std::vector<DrawItem>& items() const { return items_; }
 
 private:
+    // A new item with its place in the order, texture and clip set, to be filled in.
+    DrawItem& Begin(DrawSpace space, int layer, int order, float depth, const Texture* texture,
+                    std::optional<ClipRect> clip);
+
     std::vector<DrawItem> items_;
     std::vector<DrawItem> spare_;  // cleared items whose storage is reused by Add
     std::uint64_t next_ = 0;

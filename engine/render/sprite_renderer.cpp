@@ -1,6 +1,7 @@
 #include "engine/render/sprite_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/transform.h"
 #include "engine/render/renderer.h"
@@ -59,9 +60,46 @@ void SpriteRenderer::Submit(DrawList& list) {
     const RectI& r = sprite->rect;
     const Vec2 uvMin(static_cast<float>(r.x) / tw, static_cast<float>(r.y) / th);
     const Vec2 uvMax(static_cast<float>(r.x + r.w) / tw, static_cast<float>(r.y + r.h) / th);
-    const float depth = transform().localToWorldMatrix()[3].z;
+    const Mat4& m = transform().localToWorldMatrix();
+    const float depth = m[3].z;
+    const Color tint = color * shade;
+    if (spine.size() >= 2) {
+        SubmitBent(list, tex, uvMin, uvMax, m, depth, tint);
+        return;
+    }
     list.SubmitQuad(DrawSpace::World, sortingLayer, sortingOrder, depth, &tex,
-                    {Vec2(c[0]), Vec2(c[1]), Vec2(c[2]), Vec2(c[3])}, uvMin, uvMax, color);
+                    {Vec2(c[0]), Vec2(c[1]), Vec2(c[2]), Vec2(c[3])}, uvMin, uvMax, tint);
+}
+
+void SpriteRenderer::SubmitBent(DrawList& list, const Texture& tex, Vec2 uvMin, Vec2 uvMax, const Mat4& m,
+                                float depth, Color tint) {
+    const std::size_t n = spine.size();
+    float total = 0;
+    for (std::size_t i = 1; i < n; ++i) total += glm::length(spine[i] - spine[i - 1]);
+    if (!(total > 0.0f) || !std::isfinite(total)) return;
+    // The art's width in world units across the line, split at the pivot column; a mirroring
+    // world matrix (or flipX) takes the texture's left edge to the other side.
+    const Vec2 xAxis(m[0].x, m[0].y), yAxis(m[1].x, m[1].y);
+    const float width = sprite->size().x * glm::length(xAxis);
+    const float leftPart = sprite->pivot.x * width, rightPart = width - leftPart;
+    const bool mirrored = (xAxis.x * yAxis.y - xAxis.y * yAxis.x < 0.0f) != flipX;
+    const float uLeft = mirrored ? uvMax.x : uvMin.x, uRight = mirrored ? uvMin.x : uvMax.x;
+    const float vBottom = flipY ? uvMin.y : uvMax.y, vTop = flipY ? uvMax.y : uvMin.y;
+    bentPoints_.resize(n);
+    float along = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0) along += glm::length(spine[i] - spine[i - 1]);
+        // The line's direction here: between the neighbours, so the band turns smoothly.
+        const Vec2 t = spine[std::min(i + 1, n - 1)] - spine[i > 0 ? i - 1 : 0];
+        const float tl = glm::length(t);
+        const Vec2 side = tl > 0.0f ? Vec2(t.y, -t.x) / tl : Vec2(1, 0);  // to the right of the line
+        StripPoint& p = bentPoints_[i];
+        p.left = spine[i] - side * (mirrored ? rightPart : leftPart);
+        p.right = spine[i] + side * (mirrored ? leftPart : rightPart);
+        p.v = vBottom + (vTop - vBottom) * (along / total);
+    }
+    list.SubmitStrip(DrawSpace::World, sortingLayer, sortingOrder, depth, &tex, bentPoints_.data(),
+                     static_cast<int>(n), uLeft, uRight, tint);
 }
 
 }  // namespace engine

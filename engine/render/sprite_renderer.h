@@ -4,6 +4,7 @@
 // flips) apply as one matrix, so a sprite under rotated and scaled parents lands where its
 // world matrix says.
 #include <array>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/render/draw_list.h"
@@ -30,6 +31,14 @@ public:
     bool flipX = false, flipY = false;
     int sortingLayer = 0;
     int sortingOrder = 0;
+    // Multiplies `color` where the sprite is drawn; `color` itself stays as its owner set it.
+    Color shade{1, 1, 1, 1};
+    // The sprite drawn bent instead of straight: with two or more world points here, the art's
+    // pivot column runs along them from the art's bottom edge (the first point) to its top edge
+    // (the last), the texture's v spread by distance along the line, and the art's world width
+    // laid across the line at every point. bounds() and WorldCorners stay those of the straight
+    // sprite. Empty: drawn straight.
+    std::vector<Vec2> spine;
 
     ~SpriteRenderer() override;
 
@@ -42,7 +51,12 @@ public:
 
 protected:
     void OnEnable() override;
+    void SubmitBent(DrawList& list, const Texture& tex, Vec2 uvMin, Vec2 uvMax, const Mat4& m, float depth,
+                    Color tint);
     void OnDisable() override;
+
+private:
+    std::vector<StripPoint> bentPoints_;  // kept between frames so a steady frame allocates nothing
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@
 #include "game/hair/hair.h"
 #include "game/hair/hair_animation.h"
 #include "game/hair/hair_components.h"
+#include "game/hair/hair_ribbon.h"
 
 namespace tresselle {
 
@@ -224,6 +225,7 @@ void BuildCharacter(const CharacterDescription& d, SceneObject& root) {
             auto* flutter = strand->AddComponent<HairAnimation>();
             flutter->hairLayer = LayerByName(s.layer);
             flutter->hairSubLayer = SubLayerByName(s.subLayer);
+            AddRibbon(*strand, *r, s);
         }
     }
 
@@ -238,6 +240,14 @@ void BuildCharacter(const CharacterDescription& d, SceneObject& root) {
 }
 
 }  // namespace
+
+void AddRibbon(SceneObject& strand, SpriteRenderer& renderer, const StrandLayout& layout) {
+    auto* ribbon = strand.AddComponent<HairRibbon>();
+    ribbon->thisRenderer = &renderer;
+    ribbon->side = layout.position.x < 0.0f ? 1 : -1;
+    const float shade = StrandShade(layout.hairId);
+    renderer.shade = engine::Color(shade, shade, shade, 1.0f);
+}
 
 void RegisterCharacter(const std::shared_ptr<const CharacterDescription>& d) {
     const int id = d->id;

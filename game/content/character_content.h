@@ -7,6 +7,11 @@
 #include <string>
 
 #include "engine/scene/resources.h"
+
+namespace engine {
+class SceneObject;
+class SpriteRenderer;
+}  // namespace engine
 #include "game/core/item_tables.h"
 
 namespace tresselle {
@@ -16,6 +21,11 @@ namespace tresselle {
 void RegisterCharacterContent();
 
 struct CharacterDescription;
+struct StrandLayout;
+
+// Gives a strand built from its layout the ribbon it is drawn as and its own shade; it falls
+// over the side of the head its root is on when it stands straight up.
+void AddRibbon(engine::SceneObject& strand, engine::SpriteRenderer& renderer, const StrandLayout& layout);
 
 // Registers one described character under her id (RegisterCharacterContent does this for every
 // character under the asset folder; benchmarks and tests register variants built in code).

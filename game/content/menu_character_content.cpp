@@ -110,6 +110,7 @@ void BuildPreview(const CharacterDescription& d, SceneObject& root) {
             r->color = d.hairColor;
             r->sortingOrder = s.sortingOrder;
             strand->AddComponent<ResumeCharacterHair>();
+            AddRibbon(*strand, *r, s);
         }
     } else {
         engine::Log::Error("CONTENT: character " + std::to_string(d.id) + " has no hair container " + d.hairContainer);
