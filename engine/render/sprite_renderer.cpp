@@ -52,7 +52,7 @@ Bounds SpriteRenderer::bounds() const {
 }
 
 void SpriteRenderer::Submit(DrawList& list) {
-    if (!sprite || !sprite->texture || color.w <= 0.0f) return;
+    if (!sprite || !sprite->texture || color.w * shade.w <= 0.0f) return;
     std::array<Vec3, 4> c;
     if (!WorldCorners(c)) return;
     const Texture& tex = *sprite->texture;

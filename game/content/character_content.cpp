@@ -21,6 +21,7 @@
 #include "game/hair/hair.h"
 #include "game/hair/hair_animation.h"
 #include "game/hair/hair_components.h"
+#include "game/hair/hair_base.h"
 #include "game/hair/hair_ribbon.h"
 
 namespace tresselle {
@@ -30,6 +31,9 @@ namespace {
 using engine::Resources;
 using engine::SceneObject;
 using engine::SpriteRenderer;
+
+// Above the face and brows, below every strand in front of the face.
+constexpr int kHairBaseOrder = 8;
 
 engine::SpritePtr LoadSprite(const std::string& path) {
     if (path.empty()) return nullptr;
@@ -158,6 +162,28 @@ void Fill(CharacterController& c, const std::string& fill, SceneObject& object) 
     }
 }
 
+// The cap of hair under the strands, from the art beside her default strand. It sits beside the
+// container rather than in it, so that the container holds only strands, each at its hair id.
+void AddHairBase(const CharacterDescription& d, SceneObject& container, std::vector<const SpriteRenderer*> strands) {
+    const auto it = d.hairComponents.find("defaultHair");
+    if (it == d.hairComponents.end() || it->second.empty()) return;
+    const std::string& strandPath = it->second.front();
+    const std::size_t slash = strandPath.rfind('/');
+    if (slash == std::string::npos) return;
+    engine::SpritePtr art = LoadSprite(strandPath.substr(0, slash) + "/hairBase");
+    if (!art) return;
+    engine::Transform* parent = container.transform().parent();
+    SceneObject* object = engine::World::Get().Create("HairBase", parent ? parent : &container.transform());
+    object->transform().SetLocalPosition(container.transform().localPosition());
+    auto* r = object->AddComponent<SpriteRenderer>();
+    r->sprite = std::move(art);
+    r->sortingOrder = kHairBaseOrder;
+    auto* base = object->AddComponent<HairBase>();
+    base->thisRenderer = r;
+    base->strands = std::move(strands);
+    HairBase::MeanColour(base->strands, r->color);
+}
+
 void BuildCharacter(const CharacterDescription& d, SceneObject& root) {
     std::unordered_map<std::string, SceneObject*> byName;
     CharacterController* controller = nullptr;
@@ -212,6 +238,7 @@ void BuildCharacter(const CharacterDescription& d, SceneObject& root) {
         engine::Log::Error("CONTENT: character " + std::to_string(d.id) + " has no hair container " + d.hairContainer);
     } else {
         const HairComponents* art = controller->_hairComponents.get();
+        std::vector<const SpriteRenderer*> shown;
         for (const StrandLayout& s : d.strands) {
             SceneObject* strand =
                 engine::World::Get().Create("Strand" + std::to_string(s.hairId), &container->second->transform());
@@ -226,7 +253,9 @@ void BuildCharacter(const CharacterDescription& d, SceneObject& root) {
             flutter->hairLayer = LayerByName(s.layer);
             flutter->hairSubLayer = SubLayerByName(s.subLayer);
             AddRibbon(*strand, *r, s);
+            shown.push_back(r);
         }
+        AddHairBase(d, *container->second, std::move(shown));
     }
 
     // The controller binds its curves to her children by path, so it goes on once they all exist.

@@ -25,6 +25,7 @@ BASE = "#E2E2E2"     # the body of a lock
 BACK = "#C9C9C9"     # sub-locks behind, the shadow side
 DEEP = "#ABABAB"     # creases between coils and braid segments
 LIGHT = "#FFFFFF"    # the highlight
+CAP = "#D6D6D6"      # the cap under the strands: between the body and the shadow side
 
 
 def f(v):
@@ -367,13 +368,69 @@ def character_set(style):
     return out
 
 
-def write_set(folder, files):
+# ---- the base under the strands --------------------------------------------------------------
+# A soft cap of hair over the crown, in the hair container's own units (x across, y up from the
+# container's origin at the middle of the head), under every strand: where strands part, blow up
+# or are cut short the child sees more hair there rather than the scalp or the salon behind.
+# Its lower edge is a hairline: down to the temples at the sides, above the brows in the middle.
+
+BASE_TOP = 2.02      # container units: the sprite spans y from 0 to here
+BASE_HALF = 1.24     # and x from -BASE_HALF to +BASE_HALF
+
+CAPS = {
+    # (crown height, half-width at the temples, hairline at the middle, temple depth, bumps)
+    "flowing": (1.9, 1.17, 1.0, 0.28, 0),
+    "sleek": (1.88, 1.15, 1.05, 0.22, 0),
+    "wavy": (1.9, 1.17, 1.0, 0.32, 9),
+    "coily": (1.98, 1.22, 1.08, 0.34, 14),
+}
+
+
+def base_cap(style):
+    crown, half, mid, temple, bumps = CAPS[style]
+    to_px = lambda x, y: ((x + BASE_HALF) * PPU, (BASE_TOP - y) * PPU)
+    outer = []
+    n = 28
+    for i in range(n + 1):
+        # from the left temple over the crown to the right temple
+        a = math.pi * i / n
+        x = -math.cos(a) * half
+        y = temple + (crown - temple) * math.sin(a) ** 0.62
+        if bumps:
+            y += 0.035 * abs(math.sin(a * bumps))
+            x *= 1 + 0.02 * abs(math.sin(a * bumps))
+        outer.append((x, y))
+    line = []
+    for i in range(1, n):
+        # the hairline back from the right temple to the left, highest just off the middle
+        t = i / n
+        x = half * 0.94 * math.cos(math.pi * t)
+        lift = math.sin(math.pi * t) ** 0.7
+        y = temple + (mid - temple) * lift + 0.06 * math.sin(3 * math.pi * t)
+        line.append((x, y))
+    pts = [to_px(x, y) for x, y in outer + line]
+    w, h = 2 * BASE_HALF * PPU, BASE_TOP * PPU
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">' % (f(w), f(h), f(w), f(h))]
+    out.append('<path d="%s" fill="%s"/>' % (smooth_path(pts), CAP))
+    # a soft sheen across the crown, and a shade along the hairline, so it reads as hair
+    sheen = [to_px(x * 0.62, y * 0.97 + 0.12) for x, y in outer[6:-6]]
+    sheen += [to_px(x * 0.5, crown - 0.32 - 0.05 * math.cos(math.pi * k / 8)) for k, x in
+              enumerate([half * math.cos(math.pi * k / 8) for k in range(1, 8)])]
+    out.append('<path d="%s" fill="%s" fill-opacity="0.55"/>' % (smooth_path(sheen), BASE))
+    edge = [to_px(x, y + 0.08) for x, y in line[2:-2]] + [to_px(x, y) for x, y in reversed(line[2:-2])]
+    out.append('<path d="%s" fill="%s" fill-opacity="0.45"/>' % (smooth_path(edge), DEEP))
+    out.append("</svg>")
+    return "\n".join(out) + "\n"
+
+
+def write_set(folder, files, pivots=None):
     os.makedirs(folder, exist_ok=True)
     sprites = {}
     for name in sorted(files):
         with open(os.path.join(folder, name + ".svg"), "w") as fh:
             fh.write(files[name])
-        sprites[name] = {"file": name + ".svg", "pivot": [0.5, 0.0], "ppu": PPU}
+        pivot = (pivots or {}).get(name, [0.5, 0.0])
+        sprites[name] = {"file": name + ".svg", "pivot": pivot, "ppu": PPU}
     with open(os.path.join(folder, "sprites.json"), "w") as fh:
         json.dump(sprites, fh, indent=2)
         fh.write("\n")
@@ -433,7 +490,9 @@ def main():
     for cid, style in cast.items():
         folder = os.path.join(ART, "character%d" % cid, "hair")
         if cid == 0 or os.path.isdir(os.path.dirname(folder)):
-            write_set(folder, character_set(style))
+            files = character_set(style)
+            files["hairBase"] = base_cap(style)
+            write_set(folder, files)
     write_set(os.path.join(ART, "falling"), falling_set())
 
 

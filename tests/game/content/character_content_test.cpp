@@ -188,6 +188,45 @@ TEST_P(CharacterScene, StrandsHangUnderTheHairContainerInHairIdOrder) {
     }
 }
 
+TEST_P(CharacterScene, AHeadOfHairLiesUnderHerStrandsInTheirColour) {
+    Visit();
+    engine::Transform* base = c->transform().Find("Head/HairBase");
+    ASSERT_NE(base, nullptr);
+    auto* cap = base->gameObject().GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(cap, nullptr);
+    ASSERT_NE(cap->sprite, nullptr);
+    // Over her face, under every strand drawn in front of it; over the crown where the roots are.
+    auto* face = c->transform().Find("Head/Face")->gameObject().GetComponent<engine::SpriteRenderer>();
+    EXPECT_GT(cap->sortingOrder, face->sortingOrder);
+    float rootTop = -1e9f;
+    for (int k = 0; k < StrandCount(); ++k) {
+        auto* r = Strand(k)->gameObject().GetComponent<engine::SpriteRenderer>();
+        if (r->sortingOrder > face->sortingOrder) {
+            EXPECT_GT(r->sortingOrder, cap->sortingOrder) << k;
+        }
+        rootTop = std::max(rootTop, Strand(k)->transform().position().y);
+    }
+    EXPECT_GT(cap->bounds().max().y, rootTop);
+    ExpectNear(Vec3(cap->color), Vec3(description->hairColor), 1e-5f, "her colour");
+    EXPECT_EQ(cap->shade.w, 1.0f);
+    // Tinted strands tint it (their mean); with every strand trimmed away it goes too.
+    const engine::Color pink{1.0f, 0.4f, 0.7f, 1.0f};
+    for (int k = 0; k < StrandCount(); k += 2) Strand(k)->makeHairColor(pink);
+    h.Step();
+    const int tinted = (StrandCount() + 1) / 2;
+    const engine::Color mean = (pink * static_cast<float>(tinted) +
+                                description->hairColor * static_cast<float>(StrandCount() - tinted)) /
+                               static_cast<float>(StrandCount());
+    ExpectNear(Vec3(cap->color), Vec3(mean), 1e-4f, "mean colour");
+    for (int k = 0; k < StrandCount(); ++k) Strand(k)->thisRenderer->SetEnabled(false);
+    h.Step();
+    EXPECT_EQ(cap->shade.w, 0.0f);
+    Strand(3)->thisRenderer->SetEnabled(true);
+    h.Step();
+    EXPECT_EQ(cap->shade.w, 1.0f);
+    EXPECT_EQ(cap->color, Strand(3)->thisRenderer->color);
+}
+
 TEST_P(CharacterScene, BuiltInRecordHoldsWhatEveryFreshStrandSaves) {
     const CharacterData before = builtIn->characterData;
     ASSERT_EQ(static_cast<int>(before.hairDatas.size()), StrandCount());
