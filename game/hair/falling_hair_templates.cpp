@@ -6,6 +6,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/resources.h"
 #include "game/hair/hair_fall.h"
+#include "game/hair/hair_wisp.h"
 
 namespace tresselle {
 
@@ -22,6 +23,7 @@ std::vector<std::shared_ptr<engine::Template>> MakeFallingHairTemplates() {
             r->sprite = engine::Resources::Load<engine::Sprite>(spritePath);
             r->sortingOrder = kFallingHairSortingOrder;
             root.AddComponent<HairFall>();
+            root.AddComponent<HairWisp>()->thisRenderer = r;
         };
         out.push_back(std::move(t));
     }

@@ -437,9 +437,10 @@ def write_set(folder, files, pivots=None):
 
 
 # ---- falling pieces --------------------------------------------------------------------------
-# A piece is drawn three times the strand's size (it is shown at a third of the strand's scale)
-# and is squeezed to the length that was cut, so it is a loose bundle of thin wisps with gaps
-# between them: squeezed short it still reads as snipped hair, never as a chip or a slab.
+# A piece is drawn three times the strand's length (it is shown at a third of the strand's scale)
+# and is squeezed to the length that was cut, so it is a few thin tapered wisps with gaps
+# between them, narrower than the lock they came from: squeezed short it still reads as snipped
+# hair, never as a chip or a slab.
 
 FH = 3 * H
 
@@ -463,14 +464,14 @@ def falling_set():
             c.shape(ribbon(hl, lambda u: wd * 0.28, u0 + 0.1, u1 - 0.15, n=40, root_round=0.3, tip_round=0.8),
                     LIGHT, 0.7)
 
-    c = Canvas(FH); wisps(c, 5, 95, 18, 0.6, 44); out["FallingDefaultHair"] = c.svg()
-    c = Canvas(FH); wisps(c, 5, 80, 5, 0.5, 40); out["FallingHairStraight"] = c.svg()
-    c = Canvas(FH); wisps(c, 4, 95, 45, 2.0, 42); out["FallingCurlHair"] = c.svg()
+    c = Canvas(FH); wisps(c, 4, 42, 14, 0.6, 26); out["FallingDefaultHair"] = c.svg()
+    c = Canvas(FH); wisps(c, 4, 36, 5, 0.5, 24); out["FallingHairStraight"] = c.svg()
+    c = Canvas(FH); wisps(c, 3, 40, 32, 2.0, 26); out["FallingCurlHair"] = c.svg()
 
     c = Canvas(FH)
-    for k, dx in enumerate((-70, 10, 80)):
+    for k, dx in enumerate((-36, 6, 42)):
         col_c = Canvas(FH)
-        coil_column(col_c, 120, 8, h=FH, lean=dx * 0.3, sway=12)
+        coil_column(col_c, 76, 8, h=FH, lean=dx * 0.3, sway=8)
         for it in col_c.items:
             kind, data, colour, extra = it
             if kind == "circle":
@@ -480,7 +481,7 @@ def falling_set():
                 c.items.append((kind, [(x + dx, y) for x, y in data], colour, extra))
     out["FallingExtraCurlHair"] = c.svg()
 
-    c = Canvas(FH); braid(c, 190, h=FH); out["FallingBraidHair"] = c.svg()
+    c = Canvas(FH); braid(c, 120, h=FH); out["FallingBraidHair"] = c.svg()
     return out
 
 

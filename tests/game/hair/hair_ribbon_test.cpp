@@ -8,6 +8,7 @@
 
 #include "engine/render/renderer.h"
 #include "game/hair/hair_ribbon.h"
+#include "game/hair/hair_wisp.h"
 #include "hair_fixture.h"
 #include "support/render_harness.h"
 
@@ -94,6 +95,30 @@ TEST(StrandShade, EachStrandKeepsItsOwnSlightShadeAndNeighboursDiffer) {
         differentFromNext += std::fabs(s - StrandShade(id + 1)) > 0.01f;
     }
     EXPECT_GT(differentFromNext, 150);
+}
+
+TEST(WispLine, AFallingWispTurnsAboutItsMiddleKeepingItsLengthAndFadesAsItDrops) {
+    struct Case {
+        float angle, spin, age;
+    };
+    const Case cases[] = {{180, 100, 0}, {180, 100, 0.5f}, {200, -80, 1.2f}, {30, 140, 2.0f}};
+    for (const Case& c : cases) {
+        std::vector<Vec2> line;
+        const Vec2 centre(0.4f, -1.0f);
+        WispLine(centre, c.angle, 0.6f, c.spin, c.age, HairWisp::kSegments, line);
+        ASSERT_EQ(line.size(), static_cast<std::size_t>(HairWisp::kSegments + 1));
+        EXPECT_EQ(line[HairWisp::kSegments / 2], centre);
+        float total = 0;
+        for (std::size_t i = 1; i < line.size(); ++i) total += glm::length(line[i] - line[i - 1]);
+        EXPECT_NEAR(total, 0.6f, 1e-4f);
+        // From its first point to its last it points the way it has turned to by now, within
+        // the sway, which bends both halves alike and so leaves the chord's direction alone.
+        EXPECT_LT(AngleGap(Direction(line.front(), line.back()), c.angle + c.spin * c.age), 1.0f) << c.age;
+    }
+    EXPECT_EQ(WispOpacity(0.0f), 1.0f);
+    EXPECT_NEAR(WispOpacity(HairWisp::kFadeDistance / 2), 0.5f, 1e-6f);
+    EXPECT_EQ(WispOpacity(HairWisp::kFadeDistance), 0.0f);
+    EXPECT_EQ(WispOpacity(-1.0f), 1.0f);  // a hop upwards keeps it whole
 }
 
 class HairRibbonScene : public HairScene {
@@ -196,6 +221,37 @@ TEST_F(HairRibbonScene, DrawingTheRibbonChangesNeitherTheStrandNorItsRecordNorIt
     const Vec3 tip = S(0)->bound2->position();
     const Vec3 straightTip = T(0).position() + T(0).up() * (Length(0) * 1.96f);
     ExpectVec(tip, straightTip, 1e-3f);
+}
+
+TEST_F(HairScene, ACutPieceTumblesAndFadesAsItFalls) {
+    BuildScene({StrandSpec{{1, 1, 0}, 180, 1.0f}});
+    Select(Tool::Scissor);
+    Press({1, -0.2f});
+    Lift();
+    const std::vector<engine::SceneObject*> pieces = FallingPieces();
+    ASSERT_EQ(pieces.size(), 1u);
+    auto* r = pieces[0]->GetComponent<engine::SpriteRenderer>();
+    auto* wisp = pieces[0]->GetComponent<HairWisp>();
+    ASSERT_NE(wisp, nullptr);
+    ASSERT_EQ(r->spine.size(), static_cast<std::size_t>(HairWisp::kSegments + 1));
+    const float y0 = pieces[0]->transform().position().y;
+    EXPECT_EQ(r->shade.w, 1.0f);
+    const Vec2 chord0 = r->spine.back() - r->spine.front();
+    float lastAlpha = r->shade.w;
+    for (int i = 0; i < 40; ++i) {
+        h.Step();
+        EXPECT_LE(r->shade.w, lastAlpha);
+        lastAlpha = r->shade.w;
+    }
+    const float dropped = y0 - pieces[0]->transform().position().y;
+    ASSERT_GT(dropped, 1.0f);
+    EXPECT_NEAR(r->shade.w, WispOpacity(dropped), 0.05f);
+    EXPECT_LT(r->shade.w, 0.8f);
+    // The piece itself hangs at its tilt; only its drawing has turned over.
+    const Vec2 chord = r->spine.back() - r->spine.front();
+    EXPECT_GT(AngleGap(Direction({0, 0}, chord), Direction({0, 0}, chord0)), 20.0f);
+    // The colour it was given stays its own.
+    EXPECT_EQ(r->color, S(0)->hairColor);
 }
 
 }  // namespace
