@@ -96,7 +96,11 @@ void SpriteRenderer::SubmitBent(DrawList& list, const Texture& tex, Vec2 uvMin, 
         StripPoint& p = bentPoints_[i];
         p.left = spine[i] - side * (mirrored ? rightPart : leftPart);
         p.right = spine[i] + side * (mirrored ? leftPart : rightPart);
-        p.v = vBottom + (vTop - vBottom) * (along / total);
+        // The share of the way along, in steps of 1/4096: the same line moved or turned gives
+        // the same texture coordinates whatever the rounding of its lengths, so the frame's
+        // change detection sees only the vertices move.
+        const float share = std::round(along / total * 4096.0f) / 4096.0f;
+        p.v = vBottom + (vTop - vBottom) * share;
     }
     list.SubmitStrip(DrawSpace::World, sortingLayer, sortingOrder, depth, &tex, bentPoints_.data(),
                      static_cast<int>(n), uLeft, uRight, tint);
