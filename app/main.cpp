@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "app/options.h"
@@ -18,6 +17,7 @@
 #include "app/replay.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/background_work.h"
+#include "engine/core/joining_thread.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -129,8 +129,9 @@ int main(int argc, char** argv) {
                  : opt.renderer == "cpu" ? HostOptions::Drawing::Cpu
                                          : HostOptions::Drawing::Auto;
     // While the window opens, the loading picture is rasterised on another thread at the size
-    // the window will have, so that the first frame only has to draw it.
-    std::jthread rasteriser;
+    // the window will have, so that the first frame only has to draw it. A single-threaded
+    // build leaves it to the first frame.
+    JoiningThread rasteriser;
     int guessedWidth = 0, guessedHeight = 0;
     if (!opt.headless && opt.scene == tresselle::kLoadingScene)
         ho.beforeWindow = [&](int w, int h) {
@@ -141,9 +142,10 @@ int main(int argc, char** argv) {
             std::vector<std::shared_ptr<Texture>> art;
             for (const std::string& path : tresselle::LoadingSceneArt())
                 if (auto sprite = Resources::Load<Sprite>(path)) art.push_back(sprite->texture);
-            rasteriser = std::jthread([art] {
-                for (const auto& texture : art) texture->pixels();
-            });
+            if constexpr (kThreaded)
+                rasteriser = JoiningThread([art] {
+                    for (const auto& texture : art) texture->pixels();
+                });
         };
     std::string error;
     if (!host.Open(ho, &error)) {
@@ -234,6 +236,9 @@ int main(int argc, char** argv) {
         }
         const std::uint64_t presented = Renderer::stats().presented;
         World::Get().Frame(dt);
+        // A single-threaded build does its background work here, between frames, a few
+        // milliseconds at a time (headless, all of it before the next frame, above).
+        if constexpr (!kThreaded) BackgroundWork::RunQueued(Clock::now() + std::chrono::milliseconds(4));
 #if defined(__GLIBC__)
         // A second after a new scene came up, its pictures are in the window's memory and the
         // scene before it is gone: the heap's free pages (kept for reuse, see above) go back.

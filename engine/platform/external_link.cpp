@@ -22,6 +22,8 @@ extern "C" int tre_web_open_link(const char* url);
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/core/threading.h"
+#include "engine/core/world.h"
 
 #ifndef __EMSCRIPTEN__
 extern char** environ;
@@ -179,6 +181,38 @@ bool SpawnOpener(const std::string& url) {
     return tre_web_open_link(url.c_str()) != 0;
 }
 #else
+// Waits for this one opener only, so the main loop stays free and the exit status of a child
+// that belongs to someone else is never taken: on a thread of its own, or in a single-threaded
+// build by a look once a frame until it has ended.
+void Reap(pid_t pid) {
+    if constexpr (kThreaded) {
+        try {
+            std::thread([pid] {
+                while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+                }
+            }).detach();
+            return;
+        } catch (const std::system_error& e) {
+            Log::Warning(fmt::format("LINK: cannot start the reaper for xdg-open ({}): {}", pid, e.what()));
+            return;
+        }
+    }
+    static std::vector<pid_t> pending;
+    static World::HookId hook = 0;
+    pending.push_back(pid);
+    if (hook) return;
+    hook = World::Get().AddHook(World::Phase::Animate, [] {
+        std::erase_if(pending, [](pid_t p) {
+            const pid_t r = ::waitpid(p, nullptr, WNOHANG);
+            return r == p || (r < 0 && errno != EINTR);
+        });
+        if (pending.empty()) {
+            World::Get().RemoveHook(hook);
+            hook = 0;
+        }
+    });
+}
+
 bool SpawnOpener(const std::string& url) {
     posix_spawn_file_actions_t files;
     posix_spawnattr_t attr;
@@ -211,16 +245,7 @@ bool SpawnOpener(const std::string& url) {
         Log::Error(fmt::format("LINK: cannot start xdg-open: {}", std::strerror(rc)));
         return false;
     }
-    // Waiting for this one pid only, on its own thread, keeps the main loop free and never
-    // takes the exit status of a child that belongs to someone else.
-    try {
-        std::thread([pid] {
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error& e) {
-        Log::Warning(fmt::format("LINK: cannot start the reaper for xdg-open ({}): {}", pid, e.what()));
-    }
+    Reap(pid);
     return true;
 }
 #endif

@@ -11,8 +11,9 @@
 // On the desktop a store link that is exactly market://details?id=<package> is opened as the
 // store's web page for the same package; other store links are handed over as they are. The
 // opener is "xdg-open", started without a shell with the link as its single argument, its
-// standard streams on /dev/null; it is not waited for, and a helper thread reaps it so that no
-// zombie process is left behind.
+// standard streams on /dev/null; it is not waited for, and it is reaped once it ends (by a helper
+// thread, or in a single-threaded build by a look once a frame) so that no zombie process is
+// left behind.
 //
 // In the web build the same checks and the same translation apply, and the link opens in a new
 // tab with no way back to the game's page (window.open with noopener). A store link that is not

@@ -6,6 +6,7 @@
 #include <map>
 #include <type_traits>
 
+#include "engine/core/bit_cast.h"
 #include "engine/platform/utf8.h"
 
 namespace engine::nrbf {
@@ -88,9 +89,9 @@ bool AppendValue(Bytes& out, const Value& v, std::int32_t& nextStringId) {
             if constexpr (std::is_same_v<T, bool>) {
                 out.push_back(value ? 1 : 0);
             } else if constexpr (std::is_same_v<T, float>) {
-                AppendLittle(out, std::bit_cast<std::uint32_t>(value));
+                AppendLittle(out, BitCast<std::uint32_t>(value));
             } else if constexpr (std::is_same_v<T, double>) {
-                AppendLittle(out, std::bit_cast<std::uint64_t>(value));
+                AppendLittle(out, BitCast<std::uint64_t>(value));
             } else if constexpr (std::is_same_v<T, TimeSpan>) {
                 AppendLittle(out, value.ticks);
             } else if constexpr (std::is_same_v<T, DateTime>) {
@@ -393,13 +394,13 @@ private:
             case PrimitiveType::Single: {
                 std::uint32_t u = 0;
                 if (!ReadLittle(u, what)) return false;
-                m.value = std::bit_cast<float>(u);
+                m.value = BitCast<float>(u);
                 return true;
             }
             case PrimitiveType::Double: {
                 std::uint64_t u = 0;
                 if (!ReadLittle(u, what)) return false;
-                m.value = std::bit_cast<double>(u);
+                m.value = BitCast<double>(u);
                 return true;
             }
             case PrimitiveType::TimeSpan: {

@@ -1,13 +1,14 @@
 #pragma once
 // Web requests: a GET of text or bytes over HTTP(S) (or from a local file:// address, for
-// cached pictures) on libcurl. The transfer runs on a thread of its own; a routine awaits it
+// cached pictures), through the build's transfer backend (web_transfer.h: libcurl on the desktop,
+// on a thread of its own or from the frame loop; fetch in the browser). A routine awaits it
 //
 //   auto request = engine::WebRequest::Get(url);
 //   co_await request->SendWebRequest();
 //   if (request->result() != engine::WebRequest::Result::Success) ...
 //
 // and resumes on the main thread, in the routine step of a later frame, once the transfer has
-// ended. Everything a request reports is written by its thread before it reads as done and only
+// ended. Everything a request reports is written by the backend before it reads as done and only
 // read on the main thread after that, so nothing else is shared.
 //
 // Every request is bounded: a body over limits.maxBytes is abandoned, a connection that cannot
@@ -17,35 +18,21 @@
 // are always checked. file:// is only accepted where limits.allowFile says so.
 //
 // Destroying a request (or the routine that holds it) aborts its transfer and waits for its
-// thread, which notices the abort within a fraction of a second.
-#include <atomic>
-#include <cstddef>
+// thread, if it has one, which notices the abort within a fraction of a second.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "engine/platform/web_transfer.h"
 #include "engine/routine/routine.h"
 
 namespace engine {
 
-struct WebLimits {
-    std::size_t maxBytes = 4 * 1024 * 1024;
-    long connectSeconds = 5;
-    long stallSeconds = 5;
-    long totalSeconds = 20;
-    long maxRedirects = 3;
-    bool allowFile = false;
-};
-
 class WebRequest {
 public:
-    // Success: a body arrived (whatever its HTTP status). ProtocolError: it arrived with an error
-    // status (400 and up). ConnectionError: no answer (refused, timed out, too large, aborted,
-    // certificate refused, address not allowed).
-    enum class Result { InProgress, Success, ConnectionError, ProtocolError };
+    using Result = WebResult;
 
     static std::shared_ptr<WebRequest> Get(std::string url, WebLimits limits = {});
     ~WebRequest();
@@ -66,14 +53,12 @@ public:
     std::string text() const;
     const std::string& url() const { return url_; }
 
-    struct State;  // shared with the transfer thread
-
 private:
     WebRequest(std::string url, WebLimits limits);
     std::string url_;
     WebLimits limits_;
-    std::shared_ptr<State> state_;
-    std::thread worker_;
+    std::shared_ptr<WebTransferState> state_;  // shared with the backend
+    std::shared_ptr<WebTransfer> transfer_;
 };
 
 enum class NetworkReachability { NotReachable, ReachableViaLocalAreaNetwork };

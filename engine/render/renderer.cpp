@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/core/threading.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/clock.h"
@@ -257,7 +258,7 @@ long long PixelsToFill(const State& s) {
 
 void DrawOffscreen(State& s) {
     if (!s.pool) {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned cores = kThreaded ? std::max(1u, std::thread::hardware_concurrency()) : 1u;
         const int stripes = (s.offscreen.height + kStripeRows - 1) / kStripeRows;
         const int count = static_cast<int>(std::min({cores, kMaxWorkers, static_cast<unsigned>(std::max(1, stripes))}));
         s.pool = std::make_unique<WorkerPool>(count - 1);

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/core/threading.h"
+
 namespace engine {
 
 WorkerPool::WorkerPool(int workers) : slots_(std::make_unique<Slot[]>(static_cast<std::size_t>(std::max(0, workers)))) {
+    // A single-threaded build has the caller alone do every run.
+    if constexpr (!kThreaded) return;
     threads_.reserve(static_cast<std::size_t>(std::max(0, workers)));
     for (int i = 1; i <= workers; ++i) {
         try {

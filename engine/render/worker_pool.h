@@ -18,7 +18,8 @@ class WorkerPool {
 public:
     using Job = void (*)(void* context, int index, int count);
 
-    // Up to `workers` extra threads; fewer when the system has no more to give.
+    // Up to `workers` extra threads; fewer when the system has no more to give, and none in a
+    // single-threaded build.
     explicit WorkerPool(int workers);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -13,7 +14,8 @@ namespace detail {
 struct RoutineTask {
     Component* owner = nullptr;
     Routine root;
-    std::coroutine_handle<> leaf;  // the innermost coroutine waiting
+    co::coroutine_handle<> leaf;  // the innermost coroutine waiting
+    co::coroutine_handle<> next;  // set while running: the coroutine to resume once this one suspends
     WaitKind kind = WaitKind::None;
     double until = 0;
     std::uint64_t frame = 0;  // frame in which the wait began
@@ -24,14 +26,18 @@ struct RoutineTask {
 
 namespace {
 RoutineTask* g_current = nullptr;
-}
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
-    RoutineTask* t = g_current;
-    if (!t) {
-        Log::Error("ROUTINE: a wait was awaited outside a started routine");
+RoutineTask& Current(const char* what) noexcept {
+    if (!g_current) {
+        Log::Error(std::string("ROUTINE: ") + what + " outside a started routine");
         std::terminate();
     }
+    return *g_current;
+}
+}  // namespace
+
+void WaitAwaiter::await_suspend(co::coroutine_handle<> h) {
+    RoutineTask* t = &Current("a wait was awaited");
     t->leaf = h;
     t->kind = kind;
     t->frame = Time::frameCount();
@@ -44,6 +50,16 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
 using detail::RoutineTask;
 using detail::WaitAwaiter;
 using detail::WaitKind;
+
+void Routine::promise_type::FinalAwaiter::await_suspend(co::coroutine_handle<promise_type> h) noexcept {
+    // The outermost routine has no one to go back to; its task ends.
+    if (auto parent = h.promise().continuation) detail::Current("a nested routine finished").next = parent;
+}
+
+void Routine::NestedAwaiter::await_suspend(co::coroutine_handle<> parent) noexcept {
+    child.promise().continuation = parent;
+    detail::Current("a routine was awaited").next = child;
+}
 
 void Routine::promise_type::unhandled_exception() {
     Log::Error("ROUTINE: an exception escaped a routine");
@@ -100,7 +116,14 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineTask>& task) {
     detail::g_current = task.get();
     task->running = true;
     task->kind = WaitKind::None;
-    task->leaf.resume();
+    // Each step runs until its coroutine suspends; a step that starts a nested routine or
+    // finishes one names the coroutine to run next, all within this one resumption.
+    for (co::coroutine_handle<> h = task->leaf; h;) {
+        task->next = nullptr;
+        h.resume();
+        h = task->next;
+    }
+    task->next = nullptr;
     task->running = false;
     detail::g_current = saved;
     if (task->finished || task->root.done()) {

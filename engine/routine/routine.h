@@ -9,10 +9,12 @@
 // A routine belongs to its component: disabling the component, deactivating its object or
 // destroying either destroys the coroutine frame, so the code after the pending wait never runs.
 // Routines take their parameters by value (a reference parameter would dangle across a wait).
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "engine/routine/coroutine.h"
 
 namespace engine {
 
@@ -25,15 +27,15 @@ struct RoutineTask;
 class Routine {
 public:
     struct promise_type {
-        std::coroutine_handle<> continuation;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        co::coroutine_handle<> continuation;
+        Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        // A finished nested routine hands its parent back to the scheduler, which resumes it
+        // from its own loop: no awaiter returns a handle to jump to, so nothing depends on tail
+        // calls (which not every target has) and nesting costs no stack between waits.
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                if (auto c = h.promise().continuation) return c;
-                return std::noop_coroutine();
-            }
+            void await_suspend(co::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -52,13 +54,12 @@ public:
     bool done() const { return !h_ || h_.done(); }
 
     // Awaiting a routine runs it as a nested step of the awaiting one.
+    // The child starts once the parent has suspended, from the scheduler's loop (see
+    // FinalAwaiter).
     struct NestedAwaiter {
-        std::coroutine_handle<promise_type> child;
+        co::coroutine_handle<promise_type> child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept {
-            child.promise().continuation = parent;
-            return child;
-        }
+        void await_suspend(co::coroutine_handle<> parent) noexcept;
         void await_resume() noexcept {}
     };
     NestedAwaiter operator co_await() & noexcept { return {h_}; }
@@ -67,8 +68,8 @@ public:
 private:
     friend struct detail::RoutineTask;
     friend class RoutineScheduler;
-    explicit Routine(std::coroutine_handle<promise_type> h) : h_(h) {}
-    std::coroutine_handle<promise_type> h_;
+    explicit Routine(co::coroutine_handle<promise_type> h) : h_(h) {}
+    co::coroutine_handle<promise_type> h_;
 };
 
 // A handle to a started routine; empty, finished and stopped routines all read as not running.
@@ -91,7 +92,7 @@ struct WaitAwaiter {
     double seconds = 0;
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h);
+    void await_suspend(co::coroutine_handle<> h);
     void await_resume() const noexcept {}
 };
 }  // namespace detail

@@ -12,6 +12,8 @@
 
 #include <nlohmann/detail/conversions/to_chars.hpp>
 
+#include "engine/core/bit_cast.h"
+#include "engine/core/float_chars.h"
 #include "game/core/character_data.h"
 
 namespace tresselle {
@@ -21,7 +23,7 @@ namespace {
 // large whole number). Only then can its shortest text sit exactly halfway between two
 // candidates, where the library's rounding and the document's differ.
 bool MayBeHalfway(float v) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+    const std::uint32_t bits = engine::BitCast<std::uint32_t>(v);
     const int biased = static_cast<int>((bits >> 23) & 0xFF);
     std::uint32_t mantissa = bits & 0x7FFFFF;
     int exponent = -149;
@@ -57,7 +59,7 @@ char* WriteFloatText(char* first, float value) {
         *first++ = '-';
     }
     char sci[32];
-    const auto r = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    const auto r = engine::FloatToChars(sci, sci + sizeof sci, value, std::chars_format::scientific);
     const char* p = sci;
     int length = 0;
     first[length++] = *p++;
@@ -176,7 +178,7 @@ public:
         // The nearest float to the text, as the document reader parses it; anything out of
         // range is left to the document reader's error.
         float v = 0;
-        const auto r = std::from_chars(start, stop, v);
+        const auto r = engine::FloatFromChars(start, stop, v);
         if (r.ec != std::errc() || r.ptr != stop || !std::isfinite(v) || !PlainNumber(token)) return false;
         p_ = stop;
         out = v;

@@ -1,8 +1,5 @@
 #include "game/photos/photo_capture.h"
 
-#include <system_error>
-#include <thread>
-
 #include "engine/core/background_work.h"
 #include "engine/platform/files.h"
 #include "engine/render/camera.h"
@@ -32,22 +29,12 @@ PhotoWriteResult WritePng(const engine::RgbImage& image, const std::string& path
 }
 
 std::future<PhotoWriteResult> WritePngAsync(engine::RgbImage image, std::string path) {
-    // Shared, so that the image is still here if no thread can be started.
     auto job = std::make_shared<std::pair<engine::RgbImage, std::string>>(std::move(image), std::move(path));
     auto done = std::make_shared<std::promise<PhotoWriteResult>>();
     std::future<PhotoWriteResult> result = done->get_future();
     // The work counts as pending until its result is ready, so that whoever waits for it
     // (a headless run, the end of the program) finds the result there.
-    engine::BackgroundWork::Begin();
-    try {
-        std::thread([job, done] {
-            done->set_value(WritePng(job->first, job->second));
-            engine::BackgroundWork::End();
-        }).detach();
-    } catch (const std::system_error&) {
-        done->set_value(WritePng(job->first, job->second));
-        engine::BackgroundWork::End();
-    }
+    engine::BackgroundWork::Run([job, done] { done->set_value(WritePng(job->first, job->second)); });
     return result;
 }
 

@@ -31,7 +31,8 @@ struct PhotoWriteResult {
     std::string error;  // why not, when not written
 };
 
-// Encodes and writes the image on a worker thread (on this one when no thread can be had).
+// Encodes and writes the image off the frame (engine::BackgroundWork: on a worker thread, or
+// between frames in a single-threaded build).
 // The image is moved into the job; the future is ready when the file is in place or failed.
 std::future<PhotoWriteResult> WritePngAsync(engine::RgbImage image, std::string path);
 // The same, on this thread.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/core/threading.h"
 #include "game/photos/png_probe.h"
 
 namespace tresselle {
@@ -56,11 +57,15 @@ std::optional<Thumbnail> DecodeThumbnail(const std::string& path, int maxWidth, 
 }
 
 ThumbnailLoader::ThumbnailLoader(int maxWidth, int maxHeight) : maxWidth_(maxWidth), maxHeight_(maxHeight) {
-    try {
-        worker_ = std::thread([this] { Run(); });
-        threaded_ = true;
-    } catch (const std::system_error&) {
-        threaded_ = false;  // TakeFinished decodes one photo per call instead
+    // Without a worker (a single-threaded build, or no thread to be had) TakeFinished decodes
+    // one photo per call instead.
+    if constexpr (engine::kThreaded) {
+        try {
+            worker_ = std::thread([this] { Run(); });
+            threaded_ = true;
+        } catch (const std::system_error&) {
+            threaded_ = false;
+        }
     }
 }
 

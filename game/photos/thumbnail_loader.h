@@ -1,5 +1,6 @@
 #pragma once
-// ThumbnailLoader: decodes photo files into small pictures on a worker thread, so that a
+// ThumbnailLoader: decodes photo files into small pictures on a worker thread (in a
+// single-threaded build, one photo each time the results are taken), so that a
 // gallery of hundreds of photos opens at once and scrolls smoothly. Only the small picture is
 // kept: each photo is decoded, shrunk to fit the requested box (an area average, so it does not
 // shimmer) and the full image is dropped before the next one is read.

@@ -1,4 +1,3 @@
-#include <thread>
 
 #include "engine/core/background_work.h"
 #include "engine/core/world.h"
@@ -76,17 +75,24 @@ void CreateAddressableManager() {
 
 namespace {
 
-// Rasterises pictures on another thread while the loading screen keeps moving; whatever is
-// drawn before its turn comes is rasterised there and then (a texture makes its pixels once).
+// Rasterises pictures off the frame while the loading screen keeps moving (on another thread,
+// or a picture at a time between frames in a single-threaded build); whatever is drawn before
+// its turn comes is rasterised there and then (a texture makes its pixels once).
 void RasteriseInBackground(std::vector<std::shared_ptr<engine::Texture>> textures) {
     if (textures.empty()) return;
-    engine::BackgroundWork::Begin();
-    std::thread([textures = std::move(textures)]() mutable {
-        for (const auto& texture : textures) texture->pixels();
-        // Let go before saying done: whoever waits for the work may then free the textures.
-        textures.clear();
-        engine::BackgroundWork::End();
-    }).detach();
+    if constexpr (engine::kThreaded) {
+        engine::BackgroundWork::Run([textures = std::move(textures)]() mutable {
+            for (const auto& texture : textures) texture->pixels();
+            // Let go before saying done: whoever waits for the work may then free the textures.
+            textures.clear();
+        });
+    } else {
+        for (auto& texture : textures)
+            engine::BackgroundWork::Run([texture = std::move(texture)]() mutable {
+                texture->pixels();
+                texture.reset();
+            });
+    }
 }
 
 // The pictures of a preview that the menu shows: those not switched off below its root.

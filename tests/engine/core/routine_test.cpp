@@ -38,6 +38,42 @@ public:
         co_await NextFrame();
         marks.push_back("inner");
     }
+    // Nested routines that finish without ever waiting, as deep or as many as asked.
+    int finished = 0;
+    Routine Chain(int depth) {
+        if (depth > 0) co_await Chain(depth - 1);
+        ++finished;
+    }
+    Routine Instant() {
+        ++finished;
+        co_return;
+    }
+    Routine ManyInstant(int count) {
+        for (int i = 0; i < count; ++i) co_await Instant();
+        marks.push_back("many-done");
+    }
+    // Three levels, each waiting before and after the level below it.
+    Routine Level(int depth) {
+        marks.push_back("in" + std::to_string(depth));
+        co_await NextFrame();
+        if (depth > 0) co_await Level(depth - 1);
+        co_await NextFrame();
+        marks.push_back("out" + std::to_string(depth) + "@" + std::to_string(Time::frameCount()));
+    }
+    RoutineHandle self;
+    Routine StopsItselfInside() {
+        co_await StopInner();
+        marks.push_back("outer-after");
+    }
+    Routine StopInner() {
+        co_await NextFrame();
+        marks.push_back("before-stop");
+        self.Stop();
+        // What follows the stop runs up to the next wait, as in an outermost routine.
+        marks.push_back("after-stop");
+        co_await NextFrame();
+        marks.push_back("never");
+    }
 };
 
 struct RoutineTest : ::testing::Test {
@@ -82,6 +118,39 @@ TEST_F(RoutineTest, AwaitingARoutineRunsItNested) {
     timer->StartRoutine(timer->Nested());
     h.Step();
     EXPECT_EQ(timer->marks, (std::vector<std::string>{"inner", "outer-after"}));
+}
+
+// Nested routines go back to their parents from the scheduler's loop, not by jumping from one
+// coroutine into the next: depth and count cost no stack, and the order is that of plain calls.
+TEST_F(RoutineTest, NestedRoutinesResumeTheirParentsInOrderAtAnyDepth) {
+    constexpr int kDeep = 200000;
+    RoutineHandle deep = timer->StartRoutine(timer->Chain(kDeep));
+    EXPECT_FALSE(deep.IsRunning());
+    EXPECT_EQ(timer->finished, kDeep + 1);
+
+    timer->finished = 0;
+    RoutineHandle many = timer->StartRoutine(timer->ManyInstant(kDeep));
+    EXPECT_FALSE(many.IsRunning());
+    EXPECT_EQ(timer->finished, kDeep);
+    EXPECT_EQ(timer->marks, (std::vector<std::string>{"many-done"}));
+
+    timer->marks.clear();
+    const auto start = Time::frameCount();
+    timer->StartRoutine(timer->Level(2));
+    h.Step(8);
+    auto at = [&](int frames) { return std::to_string(start + static_cast<std::uint64_t>(frames)); };
+    EXPECT_EQ(timer->marks, (std::vector<std::string>{"in2", "in1", "in0", "out0@" + at(4), "out1@" + at(5),
+                                                      "out2@" + at(6)}));
+    EXPECT_EQ(World::Get().routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, StoppingFromInsideANestedRoutineEndsTheWholeRoutineAtItsNextWait) {
+    timer->self = timer->StartRoutine(timer->StopsItselfInside());
+    EXPECT_TRUE(timer->self.IsRunning());
+    h.Step(3);
+    EXPECT_FALSE(timer->self.IsRunning());
+    EXPECT_EQ(timer->marks, (std::vector<std::string>{"before-stop", "after-stop"}));
+    EXPECT_EQ(World::Get().routines().Count(), 0u);
 }
 
 // Each way a routine can be ended before its wait is over; none may let the body continue.
