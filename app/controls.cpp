@@ -203,15 +203,23 @@ std::vector<ControlInfo> ListControls() {
     return out;
 }
 
-std::string ControlsJson(const std::vector<ControlInfo>& controls) {
+std::string ControlsJson(const std::vector<ControlInfo>& controls, const PageMapping* page) {
     auto round1 = [](float v) { return std::round(v * 10.0f) / 10.0f; };
+    // Reference pixels of the game's area to window pixels (the area's place in the window).
+    const float kx = ScreenW() / 1080.0f, ky = ScreenH() / 1920.0f;
+    const float ox = static_cast<float>(engine::Screen::offsetX()), oy = static_cast<float>(engine::Screen::offsetY());
     nlohmann::json arr = nlohmann::json::array();
-    for (const ControlInfo& c : controls)
-        arr.push_back({{"action", c.action},
-                       {"path", c.path},
-                       {"rect", {round1(c.x), round1(c.y), round1(c.width), round1(c.height)}},
-                       {"interactable", c.interactable},
-                       {"visible", c.visible}});
+    for (const ControlInfo& c : controls) {
+        nlohmann::json j = {{"action", c.action},
+                            {"path", c.path},
+                            {"rect", {round1(c.x), round1(c.y), round1(c.width), round1(c.height)}},
+                            {"interactable", c.interactable},
+                            {"visible", c.visible}};
+        if (page)
+            j["page"] = {round1(page->left + (ox + c.x * kx) * page->scale), round1(page->top + (oy + c.y * ky) * page->scale),
+                         round1(c.width * kx * page->scale), round1(c.height * ky * page->scale)};
+        arr.push_back(std::move(j));
+    }
     return arr.dump(2) + "\n";
 }
 

@@ -29,8 +29,15 @@ struct ControlInfo {
 // Every active object with a bound action, in hierarchy order.
 std::vector<ControlInfo> ListControls();
 
-// The controls as the JSON array a replay's {"controls": NAME} step writes.
-std::string ControlsJson(const std::vector<ControlInfo>& controls);
+// Window pixels to the CSS pixels of a web page: the canvas's top-left corner on the page and
+// CSS pixels per window pixel.
+struct PageMapping {
+    float left = 0, top = 0, scale = 1;
+};
+
+// The controls as the JSON array a replay's {"controls": NAME} step writes; with `page`, each
+// also has "page": its rectangle [x, y, width, height] in CSS pixels of the web page.
+std::string ControlsJson(const std::vector<ControlInfo>& controls, const PageMapping* page = nullptr);
 
 // The window pixel (bottom-left origin) at the centre of the first active, visible,
 // interactable control bound to exactly `action`, where a press really reaches it. Nothing, and

@@ -3,11 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/platform/files.h"
 #include "engine/platform/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 
 // Set by the build from the install layout (bin and share by default).
@@ -63,6 +66,9 @@ bool ShowFrameInWindow(SDL_Window* window) {
     const int w = engine::Screen::width(), h = engine::Screen::height();
     auto frame = engine::Renderer::ReadPixels(0, 0, static_cast<float>(w), static_cast<float>(h));
     if (!frame) return false;
+    // The frame is the game's area; the bars around it have the camera's backdrop colour.
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::Color bg = camera ? camera->backgroundColor : engine::Color(0, 0, 0, 1);
     // The window's plain pixels on the display server; SDL would otherwise make them an
     // OpenGL texture, which needs the very renderer not made yet.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -70,7 +76,10 @@ bool ShowFrameInWindow(SDL_Window* window) {
     if (!target) return false;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame->rgb.data(), frame->width, frame->height, 24,
                                                              frame->width * 3, SDL_PIXELFORMAT_RGB24);
-    bool shown = source && SDL_BlitSurface(source, nullptr, target, nullptr) == 0;
+    auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, channel(bg.x), channel(bg.y), channel(bg.z)));
+    SDL_Rect at{engine::Screen::offsetX(), engine::Screen::offsetY(), w, h};
+    bool shown = source && SDL_BlitSurface(source, nullptr, target, &at) == 0;
     if (source) SDL_FreeSurface(source);
     shown = shown && SDL_UpdateWindowSurface(window) == 0;
 #if SDL_VERSION_ATLEAST(2, 28, 0)

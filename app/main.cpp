@@ -15,6 +15,7 @@
 #include "app/check_scenes.h"
 #include "app/desktop.h"
 #include "app/replay.h"
+#include "app/web_page.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/background_work.h"
 #include "engine/core/joining_thread.h"
@@ -135,9 +136,10 @@ int main(int argc, char** argv) {
     int guessedWidth = 0, guessedHeight = 0;
     if (!opt.headless && opt.scene == tresselle::kLoadingScene)
         ho.beforeWindow = [&](int w, int h) {
-            guessedWidth = w;
-            guessedHeight = h;
-            Screen::SetSize(w, h);
+            // The art is sized for the game's area of the window.
+            Screen::SetWindowSize(w, h);
+            guessedWidth = Screen::width();
+            guessedHeight = Screen::height();
             RegisterSpriteLoader();
             std::vector<std::shared_ptr<Texture>> art;
             for (const std::string& path : tresselle::LoadingSceneArt())
@@ -152,6 +154,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tresselle: %s\n", error.c_str());
         return 1;
     }
+    // In a browser: what the page's script can ask the game.
+    tresselle::app::InstallWebPage();
     if (guessedWidth > 0 && (Screen::width() != guessedWidth || Screen::height() != guessedHeight)) {
         // The window came out another size: the art is loaded again at the right one.
         if (rasteriser.joinable()) rasteriser.join();
@@ -218,8 +222,8 @@ int main(int argc, char** argv) {
     if (const char* path = std::getenv("TRESSELLE_FRAME_STATS"); path && *path) frameStats = std::fopen(path, "w");
     const auto started = Clock::now();
     auto statsDue = started;
-    int trimmedScene = -1;
-    Clock::time_point trimAt{};
+    [[maybe_unused]] int trimmedScene = -1;
+    [[maybe_unused]] Clock::time_point trimAt{};
     auto frame = [&] {
         host.PumpEvents();
         Input::BeginFrame();
@@ -288,6 +292,14 @@ int main(int argc, char** argv) {
         }
     } else {
         const int frameLimit = opt.headless ? (opt.frames >= 0 ? opt.frames : 120) : opt.frames;
+#if defined(__EMSCRIPTEN__)
+        // The browser calls back once per animation frame; this never returns.
+        tresselle::app::RunFrameLoop([&] {
+            const std::uint64_t before = Renderer::stats().presented;
+            frame();
+            return Renderer::stats().presented != before;
+        });
+#endif
         for (int n = 0; !Application::quitRequested(); ++n) {
             if (frameLimit >= 0 && n >= frameLimit) break;
             frame();

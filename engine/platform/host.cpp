@@ -12,6 +12,13 @@
 #include "engine/platform/input.h"
 
 namespace engine {
+namespace {
+#if defined(__EMSCRIPTEN__)
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
+}  // namespace
 
 Host::~Host() { Close(); }
 
@@ -30,8 +37,9 @@ bool Host::Open(const HostOptions& o, std::string* error) {
         return false;
     }
     sdlStarted_ = true;
-    // Touch screens report the primary finger as the mouse; we do not want both.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Fingers are read as fingers (PointerEvents makes the first one the pointer): SDL is to
+    // make up neither mouse events from touches nor touches from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (w <= 0 || h <= 0) {
         SDL_Rect usable{0, 0, 1280, 800};
@@ -83,9 +91,14 @@ void Host::Close() {
 
 void Host::UpdateScreenSize() {
     if (!window_) return;
-    int dw = 0, dh = 0;
+    int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GetWindowSizeInPixels(window_, &dw, &dh);
-    if (dw > 0 && dh > 0) Screen::SetSize(dw, dh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (dw <= 0 || dh <= 0) return;
+    // The game keeps its portrait shape in a window of any other (a landscape full screen).
+    Screen::SetWindowSize(dw, dh);
+    pointer_.SetScale(static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
+                      static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
 }
 
 void Host::UpdateRefreshRate() {
@@ -96,7 +109,8 @@ void Host::UpdateRefreshRate() {
 }
 
 void Host::WaitForNextFrame(bool drewLastFrame, bool calm) {
-    if (headless_ || !window_) return;
+    // The browser's animation frame paces the loop; a page never sleeps.
+    if (kBrowser || headless_ || !window_) return;
     using Clock = std::chrono::steady_clock;
     const double rate = calm ? std::min(refreshRate_, kCalmRate) : refreshRate_;
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
@@ -124,29 +138,27 @@ void Host::WaitForNextFrame(bool drewLastFrame, bool calm) {
     }
 }
 
-void Host::UpdatePause() { Application::SetPaused(focusLost_ || minimised_); }
+void Host::UpdatePause() {
+#if defined(__EMSCRIPTEN__)
+    // In a browser the page's own visibility is the one pause (engine/platform/web/storage_pre.js
+    // tells it at once); SDL's copies of it arrive a frame later and would pause twice.
+#else
+    Application::SetPaused(focusLost_ || minimised_);
+#endif
+}
 
 void Host::PumpEvents() {
     if (headless_ || !window_) return;
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    auto toPixel = [&](int x, int y) {
-        // Window points to drawable pixels, origin moved to the bottom-left.
-        const float sx = static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, ww));
-        const float sy = static_cast<float>(Screen::height()) / static_cast<float>(std::max(1, wh));
-        return Vec2(static_cast<float>(x) * sx, static_cast<float>(Screen::height()) - static_cast<float>(y) * sy);
-    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: Application::Quit(); break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) Input::QueuePointerDown(toPixel(e.button.x, e.button.y));
-                break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) Input::QueuePointerUp(toPixel(e.button.x, e.button.y));
-                break;
-            case SDL_MOUSEMOTION: Input::QueuePointerMove(toPixel(e.motion.x, e.motion.y)); break;
+            case SDL_MOUSEMOTION:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: pointer_.Handle(e, SDL_GetTicks()); break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat) {
                     const SDL_Keycode k = e.key.keysym.sym;

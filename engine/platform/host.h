@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform/pointer_events.h"
+
 struct SDL_Window;
 
 namespace engine {
@@ -75,6 +77,7 @@ private:
     bool redraw_ = true;
     double refreshRate_ = 60;
     std::chrono::steady_clock::time_point nextFrame_{};
+    PointerEvents pointer_;
     void UpdateRefreshRate();
     static inline Host* current_ = nullptr;
     void UpdatePause();

@@ -1,5 +1,7 @@
 #include "engine/platform/input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace engine {
@@ -71,6 +73,43 @@ void Input::BeginFrame() {
             case Kind::KeyUp: s.held.erase(e.key); break;
         }
     }
+}
+
+PixelArea FitPortrait(int w, int h) {
+    if (w <= 0 || h <= 0) return {0, 0, std::max(0, w), std::max(0, h)};
+    // Whichever side is short for the shape sets the size; the other is rounded to the shape.
+    const long long wide = static_cast<long long>(w) * 16, tall = static_cast<long long>(h) * 9;
+    int gw = w, gh = h;
+    if (wide > tall)
+        gw = std::min(w, static_cast<int>((tall + 8) / 16));
+    else
+        gh = std::min(h, static_cast<int>((wide + 4) / 9));
+    if (w - gw <= 2 && h - gh <= 2) return {0, 0, w, h};
+    gw = std::max(1, gw);
+    gh = std::max(1, gh);
+    return {(w - gw) / 2, (h - gh) / 2, gw, gh};
+}
+
+void Screen::SetWindowSize(int w, int h) {
+    const PixelArea a = FitPortrait(w, h);
+    windowWidth_ = w;
+    windowHeight_ = h;
+    offsetX_ = a.x;
+    offsetY_ = a.y;
+    width_ = a.width;
+    height_ = a.height;
+}
+
+std::optional<Vec2> Screen::FromWindowPixel(Vec2 p, bool clamp) {
+    float x = p.x - static_cast<float>(offsetX_), y = p.y - static_cast<float>(offsetY_);
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    if (!(x >= 0 && y >= 0 && x < w && y < h)) {
+        // NaN lands here too, and is never clamped into the area.
+        if (!clamp || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+        x = std::clamp(x, 0.0f, std::max(0.0f, w - 1));
+        y = std::clamp(y, 0.0f, std::max(0.0f, h - 1));
+    }
+    return Vec2(x, h - y);
 }
 
 void Input::Reset() {

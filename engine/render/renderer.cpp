@@ -287,9 +287,15 @@ void OutputSize(int& w, int& h) {
         w = S().offscreen.width;
         h = S().offscreen.height;
     } else if (g_renderer) {
+        // The game's area of the window (the rest is bars, see GameViewport).
         SDL_GetRendererOutputSize(g_renderer, &w, &h);
+        w = std::min(w, Screen::width());
+        h = std::min(h, Screen::height());
     }
 }
+
+// Where the game's area lies in the window's back buffer.
+SDL_Rect GameViewport() { return SDL_Rect{Screen::offsetX(), Screen::offsetY(), Screen::width(), Screen::height()}; }
 
 SDL_Color ToSdl(const Color& c) {
     auto ch = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
@@ -355,9 +361,8 @@ bool Renderer::Init(Host& host, std::string* error) {
         }
     }
     if (host.drawsOnCpu()) {
-        int w = 0, h = 0;
-        SDL_GetWindowSizeInPixels(host.window(), &w, &h);
-        if (!InitOffscreen(w, h, error)) return false;
+        // The frame is the game's area of the window; the bars around it are the presenter's.
+        if (!InitOffscreen(Screen::width(), Screen::height(), error)) return false;
         // The window's plain pixels on the display server; SDL would otherwise make them an
         // OpenGL texture, the very driver this path stays clear of.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -393,7 +398,8 @@ bool Renderer::InitOffscreen(int width, int height, std::string* error) {
         if (error) *error = "the offscreen frame is too large";
         return false;
     }
-    Screen::SetSize(width, height);
+    // A frame the size of a window's game area leaves the window's layout as it is.
+    if (width != Screen::width() || height != Screen::height()) Screen::SetSize(width, height);
     // Plain memory: it needs neither a display nor the video subsystem.
     Offscreen& o = S().offscreen;
     o.width = width;
@@ -1007,6 +1013,22 @@ void ClearWindowArea(const SDL_Color& bg, const SDL_Rect& area) {
     SDL_SetRenderDrawBlendMode(g_renderer, SDL_BLENDMODE_BLEND);
 }
 
+// Fills the back buffer outside the game's area with the backdrop colour (nothing when the game
+// fills the window). Leaves the viewport on the whole back buffer.
+void ClearBars(const SDL_Color& bg) {
+    SDL_RenderSetViewport(g_renderer, nullptr);
+    int bw = 0, bh = 0;
+    SDL_GetRendererOutputSize(g_renderer, &bw, &bh);
+    const SDL_Rect game = GameViewport();
+    const SDL_Rect bars[] = {{0, 0, bw, game.y},
+                             {0, game.y + game.h, bw, bh - game.y - game.h},
+                             {0, game.y, game.x, game.h},
+                             {game.x + game.w, game.y, bw - game.x - game.w, game.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) ClearWindowArea(bg, bar);
+    SDL_RenderSetClipRect(g_renderer, nullptr);
+}
+
 // The window's frame. Where only a small part of the picture changed since the frame last drawn,
 // only that part is drawn again, into the window frame texture that keeps the picture, which then
 // goes to the back buffer whole; otherwise (or without target textures) the frame is drawn
@@ -1056,6 +1078,13 @@ void DrawWindow(State& s, int ow, int oh) {
     if (frame && !SDL_RectEquals(&s.dirty[0], &whole)) ++s.stats.partial;
 
     SDL_SetRenderTarget(g_renderer, frame);
+    const SDL_Rect game = GameViewport();
+    if (!frame) {
+        // Straight into the back buffer: the bars in the backdrop colour, then the game's area
+        // as the viewport, to which the clip rectangles below are relative.
+        ClearBars(bg);
+        SDL_RenderSetViewport(g_renderer, &game);
+    }
     for (const SDL_Rect& area : s.dirty) {
         if (layerFrom > 0) {
             SDL_RenderSetClipRect(g_renderer, &area);
@@ -1070,7 +1099,8 @@ void DrawWindow(State& s, int ow, int oh) {
     s.window.valid = frame != nullptr;
     if (frame) {
         SDL_SetRenderTarget(g_renderer, nullptr);
-        SDL_RenderCopy(g_renderer, frame, nullptr, nullptr);
+        ClearBars(bg);
+        SDL_RenderCopy(g_renderer, frame, nullptr, &game);
     }
 }
 
@@ -1203,8 +1233,7 @@ void DrawCollected(State& s) {
 void FollowWindowSize(State& s) {
     Offscreen& o = s.offscreen;
     if (!o.window) return;
-    int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(o.window, &w, &h);
+    const int w = Screen::width(), h = Screen::height();
     if (w <= 0 || h <= 0 || (w == o.width && h == o.height)) return;
     if (w > kMaxCaptureSide || h > kMaxCaptureSide) return;
     o.width = w;
@@ -1229,22 +1258,35 @@ void CopyToWindow(State& s) {
         told = true;
         return;
     }
-    if (surface->w != o.width || surface->h != o.height) {
+    // The frame is the game's area of the window; the bars around it have the backdrop colour.
+    const std::uint32_t bg = s.clearColor;
+    const Uint32 backdrop = SDL_MapRGB(surface->format, static_cast<Uint8>(bg >> 16), static_cast<Uint8>(bg >> 8),
+                                       static_cast<Uint8>(bg));
+    if (surface->w != Screen::windowWidth() || surface->h != Screen::windowHeight()) {
         // A window whose surface is not sized in pixels (a high-density display that SDL
-        // counts in points): the whole frame is scaled into it.
+        // counts in points): the whole frame is scaled into its place.
         SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(o.pixels.data(), o.width, o.height, 32, o.width * 4,
                                                                  SDL_PIXELFORMAT_ARGB8888);
         if (source) {
+            const double kx = static_cast<double>(surface->w) / std::max(1, Screen::windowWidth());
+            const double ky = static_cast<double>(surface->h) / std::max(1, Screen::windowHeight());
+            SDL_Rect at{static_cast<int>(Screen::offsetX() * kx), static_cast<int>(Screen::offsetY() * ky),
+                        static_cast<int>(o.width * kx), static_cast<int>(o.height * ky)};
+            SDL_FillRect(surface, nullptr, backdrop);
             SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-            SDL_BlitScaled(source, nullptr, surface, nullptr);
+            SDL_BlitScaled(source, nullptr, surface, &at);
             SDL_FreeSurface(source);
             SDL_UpdateWindowSurface(o.window);
         }
         return;
     }
     const SDL_Rect frame{0, 0, o.width, o.height};
+    const int ox = Screen::offsetX(), oy = Screen::offsetY();
     s.shownRects.clear();
-    if (whole) {
+    const bool wholeFrame = whole || (s.drawnThisFrame && s.dirty.size() == 1 && SDL_RectEquals(&s.dirty[0], &frame));
+    if (wholeFrame) {
+        // A whole frame: the bars go up with it (a window that was resized or uncovered lost them).
+        SDL_FillRect(surface, nullptr, backdrop);
         s.shownRects.push_back(frame);
     } else if (s.drawnThisFrame) {
         for (const SDL_Rect& area : s.dirty) {
@@ -1261,8 +1303,8 @@ void CopyToWindow(State& s) {
     for (const SDL_Rect& r : s.shownRects) {
         const std::uint32_t* src = o.pixels.data() + static_cast<std::size_t>(r.y) * static_cast<std::size_t>(o.width) +
                                    static_cast<std::size_t>(r.x);
-        std::uint8_t* dst = base + static_cast<std::size_t>(r.y) * static_cast<std::size_t>(surface->pitch) +
-                            static_cast<std::size_t>(r.x) * surface->format->BytesPerPixel;
+        std::uint8_t* dst = base + static_cast<std::size_t>(r.y + oy) * static_cast<std::size_t>(surface->pitch) +
+                            static_cast<std::size_t>(r.x + ox) * surface->format->BytesPerPixel;
         if (same) {
             for (int row = 0; row < r.h; ++row)
                 std::memcpy(dst + static_cast<std::size_t>(row) * static_cast<std::size_t>(surface->pitch),
@@ -1273,6 +1315,15 @@ void CopyToWindow(State& s) {
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    // What changed on the window, in its pixels: all of it when the bars went up too.
+    if (wholeFrame) {
+        s.shownRects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+    } else {
+        for (SDL_Rect& r : s.shownRects) {
+            r.x += ox;
+            r.y += oy;
+        }
+    }
     SDL_UpdateWindowSurfaceRects(o.window, s.shownRects.data(), static_cast<int>(s.shownRects.size()));
 }
 
@@ -1459,7 +1510,12 @@ std::optional<RgbImage> Renderer::ReadPixels(float x, float y, float width, floa
         return image;
     }
     std::vector<std::uint8_t> part(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h) * 3);
-    if (SDL_RenderReadPixels(g_renderer, &r, SDL_PIXELFORMAT_RGB24, part.data(), r.w * 3) != 0) {
+    // The back buffer holds the game's area at its place in the window.
+    SDL_RenderSetViewport(g_renderer, nullptr);
+    SDL_Rect inWindow = r;
+    inWindow.x += Screen::offsetX();
+    inWindow.y += Screen::offsetY();
+    if (SDL_RenderReadPixels(g_renderer, &inWindow, SDL_PIXELFORMAT_RGB24, part.data(), r.w * 3) != 0) {
         Log::Warning(std::string("RENDER: cannot read the frame: ") + SDL_GetError());
         return std::nullopt;
     }

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <optional>
 #include <random>
@@ -232,15 +234,38 @@ TEST_F(WindowRedrawTest, AWindowDrawnInMemoryShowsEveryFrameWhereverItChanged) {
     EXPECT_EQ(Renderer::stats().presented, beforeExpose.presented + 1);
     EXPECT_EQ(WindowPixels(host.window()).rgb, reader->image->rgb);
 
-    // A resized window gets a whole frame at its new size.
+    // A resized window gets a whole frame at its new size: the game's portrait area of it, in
+    // its middle, and the bars beside it in the frame's backdrop colour.
     SDL_SetWindowSize(host.window(), 240, 400);
     host.PumpEvents();
     Place(3);
     h.Step(2);
     ASSERT_TRUE(reader->image);
-    EXPECT_EQ(reader->image->width, 240);
-    EXPECT_EQ(reader->image->height, 400);
-    EXPECT_EQ(WindowPixels(host.window()).rgb, reader->image->rgb);
+    const engine::PixelArea area = engine::FitPortrait(240, 400);
+    ASSERT_GT(area.x, 0);
+    EXPECT_EQ(reader->image->width, area.width);
+    EXPECT_EQ(reader->image->height, area.height);
+    const RgbImage window = WindowPixels(host.window());
+    ASSERT_EQ(window.width, 240);
+    ASSERT_EQ(window.height, 400);
+    // The bars have the colour the frame is cleared to, the camera's background.
+    ASSERT_NE(Camera::main(), nullptr);
+    const Color bg = Camera::main()->backgroundColor;
+    auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const std::uint8_t corner[3] = {channel(bg.x), channel(bg.y), channel(bg.z)};
+    int wrongInside = 0, wrongBars = 0;
+    for (int y = 0; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x) {
+            const std::uint8_t* got = window.rgb.data() + (static_cast<std::size_t>(y) * 240 + x) * 3;
+            const bool inside = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+            const std::uint8_t* want =
+                inside ? reader->image->rgb.data() +
+                             (static_cast<std::size_t>(y - area.y) * area.width + static_cast<std::size_t>(x - area.x)) * 3
+                       : corner;
+            if (std::memcmp(got, want, 3) != 0) ++(inside ? wrongInside : wrongBars);
+        }
+    EXPECT_EQ(wrongInside, 0);
+    EXPECT_EQ(wrongBars, 0);
     Renderer::Shutdown();
 }
 
