@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     std::optional<tresselle::app::ReplayScript> replay;
     if (!opt.replayFile.empty()) {
         std::string why;
-        auto text = ReadFileText(opt.replayFile, &why);
+        auto text = ReadFileText(opt.replayFile, &why, tresselle::app::kMaxReplayBytes);
         if (text) replay = tresselle::app::ParseReplay(*text, &why);
         if (!replay) {
             std::fprintf(stderr, "tresselle: replay %s: %s\n", opt.replayFile.c_str(), why.c_str());

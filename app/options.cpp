@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 // The development build asks for the diagnostic log by default; every other build is quiet
 // unless --log on is given.
@@ -69,40 +70,61 @@ int Refuse(const char* option, const std::string& expected, const std::string& g
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Tresselle: a hair salon and dress-up game"};
-    cli.set_version_flag("--version", std::string("tresselle ") + TRE_VERSION);
+    // A flag takes no value: "--headless=3" or "--version=2" is a mistake, not a yes.
+    cli.set_version_flag("--version", std::string("tresselle ") + TRE_VERSION)->disable_flag_override();
     // Numbers are taken as text and checked here, so that every bad value gets the same
-    // clear message and nothing wraps or rounds.
+    // clear message and nothing wraps or rounds; the help names what each one takes.
     std::string window, frames, dt, seed, scene, character;
     std::string log = TRE_LOG_DEFAULT_ON ? "on" : "off";
-    auto* dataDirOption = cli.add_option("--data-dir", o.dataDir, "Folder for saves, photos and settings");
-    cli.add_option("--window", window, "Window size as WIDTHxHEIGHT (default: portrait, fits the display)");
-    cli.add_flag("--fullscreen", o.fullscreen, "Full screen");
-    cli.add_flag("--headless", o.headless, "No window and no audio device");
+    auto* dataDirOption = cli.add_option("--data-dir", o.dataDir, "Folder for saves, photos and settings")
+                              ->type_name("DIR");
+    auto* windowOption = cli.add_option("--window", window, "Window size as WIDTHxHEIGHT (default: portrait, fits the display)")
+                             ->type_name("WIDTHxHEIGHT");
+    cli.add_flag("--fullscreen", o.fullscreen, "Full screen")->disable_flag_override();
+    cli.add_flag("--headless", o.headless, "No window and no audio device")->disable_flag_override();
     cli.add_option("--renderer", o.renderer,
                    "Who draws the window: gpu (OpenGL), cpu (the game's own rasteriser) or auto (the default: "
                    "cpu where the display has no hardware OpenGL)")
+        ->type_name("NAME")
         ->check(CLI::IsMember({"auto", "gpu", "cpu"}));
-    cli.add_option("--frames", frames, "Headless: number of frames to run (default 120)");
-    cli.add_option("--dt", dt, "Headless: seconds per frame, 0.0001 to 1 (default 1/60)");
-    cli.add_option("--seed", seed, "Random seed, a whole number");
-    cli.add_option("--log", log, "Diagnostic log on or off")->check(CLI::IsMember({"on", "off"}));
-    cli.add_flag("--mute", o.mute, "No sound");
-    cli.add_option("--scene", scene, "Start in the scene with this build index (0 loading, 1 menu, 2 salon)");
-    cli.add_option("--character", character, "With --scene 2: the character to style");
-    cli.add_option("--replay", o.replayFile, "Play this replay script headless (see docs/replay.md)");
-    cli.add_option("--screenshot-dir", o.screenshotDir, "Where replay screenshots go");
+    auto* framesOption =
+        cli.add_option("--frames", frames, "Headless: number of frames to run (default 120)")->type_name("UINT");
+    auto* dtOption =
+        cli.add_option("--dt", dt, "Headless: seconds per frame, 0.0001 to 1 (default 1/60)")->type_name("SECONDS");
+    auto* seedOption = cli.add_option("--seed", seed, "Random seed, a whole number")->type_name("UINT");
+    cli.add_option("--log", log, "Diagnostic log on or off")->type_name("SWITCH")->check(CLI::IsMember({"on", "off"}));
+    cli.add_flag("--mute", o.mute, "No sound")->disable_flag_override();
+    auto* sceneOption =
+        cli.add_option("--scene", scene, "Start in the scene with this build index (0 loading, 1 menu, 2 salon)")
+            ->type_name("INDEX");
+    auto* characterOption =
+        cli.add_option("--character", character, "With --scene 2: the character to style")->type_name("ID");
+    auto* replayOption = cli.add_option("--replay", o.replayFile, "Play this replay script headless (see docs/replay.md)")
+                             ->type_name("FILE");
+    auto* shotOption = cli.add_option("--screenshot-dir", o.screenshotDir, "Where replay screenshots go")->type_name("DIR");
     cli.add_option("--ads", o.ads, "Ad network: off (never fills) or test (labelled test ads)")
+        ->type_name("NETWORK")
         ->check(CLI::IsMember({"off", "test"}));
-    cli.add_option("--promotion-url", o.promotionUrl, "Folder address of the promotion server");
-    cli.add_option("--inspect", o.inspectFile, "Print a save file as readable JSON and exit");
+    auto* promotionOption =
+        cli.add_option("--promotion-url", o.promotionUrl, "Folder address of the promotion server")->type_name("URL");
+    auto* inspectOption =
+        cli.add_option("--inspect", o.inspectFile, "Print a save file as readable JSON and exit")->type_name("FILE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
-    // An empty value must not quietly mean the player's real data folder.
-    if (dataDirOption->count() > 0 && o.dataDir.empty()) return Refuse("--data-dir", "a folder name", o.dataDir);
+    // An empty value is never a default: an empty file or folder name must not quietly mean
+    // the player's real data folder (or play the game there), and an empty number is no number.
+    const std::pair<const CLI::Option*, const char*> named[] = {
+        {dataDirOption, "a folder name"},    {inspectOption, "a file name"},     {replayOption, "a file name"},
+        {shotOption, "a folder name"},       {promotionOption, "an address"},    {windowOption, "WIDTHxHEIGHT"},
+        {framesOption, "a whole number"},    {dtOption, "seconds per frame"},   {seedOption, "a whole number"},
+        {sceneOption, "a scene's build index"}, {characterOption, "a character number"},
+    };
+    for (const auto& [option, expected] : named)
+        if (option->count() > 0 && option->as<std::string>().empty()) return Refuse(option->get_name().c_str(), expected, "");
     constexpr std::uint64_t kMaxFrames = 1000000;
     constexpr std::uint64_t kMaxIndex = 1000000;
     std::uint64_t v = 0;

@@ -100,8 +100,19 @@ bool ParseKey(const std::string& name, engine::Key& key) {
 }  // namespace
 
 std::optional<ReplayScript> ParseReplay(const std::string& text, std::string* error) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {
+        // The parser's own words say what and where ("number overflow parsing '1e400'"); its
+        // "[json.exception.parse_error.101] " tag says nothing to a reader.
+        std::string what = e.what();
+        if (const auto tag = what.find("] "); what.starts_with("[json.exception") && tag != std::string::npos)
+            what.erase(0, tag + 2);
+        Fail(error, "the replay is not valid JSON: " + what);
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
         Fail(error, "the replay is not a JSON object");
         return std::nullopt;
     }

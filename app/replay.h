@@ -14,6 +14,7 @@
 // two); a move without "seconds" one frame, with "seconds" it glides the pointer over that many
 // seconds of frames. {"controls": "NAME"} writes the controls on screen to NAME.json beside the
 // screenshots and takes no frame. docs/replay.md describes the whole format.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,6 +47,8 @@ struct ReplayScript {
 
 // Nothing (and a message naming the step) when the script is not valid.
 std::optional<ReplayScript> ParseReplay(const std::string& text, std::string* error);
+// The largest replay file read: a script of a few thousand steps is a few hundred kilobytes.
+inline constexpr std::size_t kMaxReplayBytes = std::size_t{16} << 20;
 
 // Plays the steps, calling `frame` once per frame; screenshots go to `screenshotDir`.
 // Returns false with a message when a step cannot run (for example a screenshot without a

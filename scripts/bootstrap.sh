@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev
   libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
-  libvorbis-dev
+  libvorbis-dev libpng-dev
   clang libclang-rt-14-dev
   fonts-sil-andika fonts-noto-core fonts-noto-cjk libharfbuzz-dev
   xvfb xauth xdotool strace python3

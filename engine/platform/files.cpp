@@ -170,48 +170,94 @@ bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string* er
                            error);
 }
 
-std::optional<Bytes> ReadFileBytes(const std::string& path, std::string* error) {
+namespace {
+
+std::string SizeText(unsigned long long bytes) {
+    if (bytes >= (1ULL << 30)) return std::to_string(bytes >> 30) + " GB";
+    if (bytes >= (1ULL << 20)) return std::to_string(bytes >> 20) + " MB";
+    if (bytes >= (1ULL << 10)) return std::to_string(bytes >> 10) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string TooLargeText(const std::string& path, unsigned long long size, std::size_t maxBytes) {
+    return "cannot read '" + path + "': it is " + SizeText(size) + ", more than the " + SizeText(maxBytes) +
+           " this file can hold";
+}
+
+}  // namespace
+
+std::optional<Bytes> ReadFileBytes(const std::string& path, std::string* error, std::size_t maxBytes,
+                                   ReadFailure* failure) {
+    auto fail = [&](ReadFailure why, const std::string& what, int fd) -> std::optional<Bytes> {
+        SetError(error, what);
+        if (failure) *failure = why;
+        if (fd >= 0) ::close(fd);
+        return std::nullopt;
+    };
+    if (failure) *failure = ReadFailure::None;
     // Opened without blocking so that a named pipe cannot stall the game, then checked: only a
     // regular file is read, anything else is reported for what it is.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        SetError(error, ErrnoText("cannot open", path));
-        return std::nullopt;
-    }
+    if (fd < 0)
+        return fail(errno == ENOENT ? ReadFailure::Missing : ReadFailure::Io, ErrnoText("cannot open", path), -1);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        SetError(error, ErrnoText("cannot examine", path));
-        ::close(fd);
-        return std::nullopt;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        SetError(error, "cannot read '" + path + "': it is " + FileKindName(st.st_mode) + ", not a regular file");
-        ::close(fd);
-        return std::nullopt;
-    }
+    if (::fstat(fd, &st) != 0) return fail(ReadFailure::Io, ErrnoText("cannot examine", path), fd);
+    if (!S_ISREG(st.st_mode))
+        return fail(ReadFailure::NotRegular,
+                    "cannot read '" + path + "': it is " + FileKindName(st.st_mode) + ", not a regular file", fd);
+    // Told by the size before a byte is read: a huge (or sparse) file costs nothing to refuse.
+    if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > maxBytes)
+        return fail(ReadFailure::TooLarge, TooLargeText(path, static_cast<unsigned long long>(st.st_size), maxBytes),
+                    fd);
     Bytes bytes;
-    // The size is a hint only: files in /proc report 0, and a file may grow while it is read.
+    // The size is a hint only: files in /proc report 0, and a file may grow while it is read,
+    // which is why the limit is checked again as the bytes arrive.
     if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     std::uint8_t chunk[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            SetError(error, ErrnoText("cannot read", path));
-            ::close(fd);
-            return std::nullopt;
+            return fail(ReadFailure::Io, ErrnoText("cannot read", path), fd);
         }
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > maxBytes - bytes.size())
+            return fail(ReadFailure::TooLarge,
+                        TooLargeText(path, static_cast<unsigned long long>(bytes.size()) + static_cast<unsigned long long>(n),
+                                     maxBytes),
+                        fd);
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
     ::close(fd);
     return bytes;
 }
 
-std::optional<std::string> ReadFileText(const std::string& path, std::string* error) {
-    auto bytes = ReadFileBytes(path, error);
+std::optional<std::string> ReadFileText(const std::string& path, std::string* error, std::size_t maxBytes,
+                                        ReadFailure* failure) {
+    auto bytes = ReadFileBytes(path, error, maxBytes, failure);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
+}
+
+std::optional<std::string> MoveAside(const std::string& path, std::string* error) {
+    const std::string base = path + ".unreadable";
+    auto name = [&base](int n) { return n == 1 ? base : base + "." + std::to_string(n); };
+    int slot = 1;
+    while (slot <= kMaxSetAsideCopies && PathExists(name(slot))) ++slot;
+    if (slot > kMaxSetAsideCopies) {
+        // Every slot is taken: the first copy stays, the others move down one number and the
+        // newest goes last. Copy 2, the oldest of the later ones, is the one given up.
+        for (int n = 3; n <= kMaxSetAsideCopies; ++n) std::rename(name(n).c_str(), name(n - 1).c_str());
+        slot = kMaxSetAsideCopies;
+    }
+    const std::string aside = name(slot);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        SetError(error, ErrnoText("cannot move '" + path + "' aside to", aside));
+        return std::nullopt;
+    }
+    SyncFolder(FolderOf(path));
+    NoteFilesChanged();  // the web build keeps its storage in step
+    return aside;
 }
 
 bool FileExists(const std::string& path) {
@@ -263,15 +309,50 @@ const std::string& DataDirectory::Path() {
     return p;
 }
 
-bool DataDirectory::Open(std::string path, std::string* error) {
+namespace {
+
+// The folder a path names once links, "." and ".." are resolved (as far as it exists; the rest
+// is taken as written), or nothing when even that fails.
+std::optional<std::filesystem::path> ResolvedFolder(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    if (ec) return std::nullopt;
+    // weakly_canonical keeps a trailing separator of "/tmp/x/": compare without it.
+    if (p.has_relative_path() && p.filename().empty()) p = p.parent_path();
+    return p;
+}
+
+// Whether `inner` is `outer` or lies somewhere below it, component by component.
+bool IsWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i)
+        if (i == inner.end() || *i != *o) return false;
+    return true;
+}
+
+}  // namespace
+
+bool DataDirectory::Open(std::string path, std::string* error, const std::string& installFolder) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     if (path.empty()) {
         SetError(error, "the data folder name is empty");
         return false;
     }
-    if (path == "/") {
-        SetError(error, "the data folder cannot be the root of the file system");
+    const std::optional<std::filesystem::path> resolved = ResolvedFolder(path);
+    if (path == "/" || (resolved && *resolved == resolved->root_path())) {
+        SetError(error, "the data folder cannot be the root of the file system ('" + path + "')");
         return false;
+    }
+    if (!installFolder.empty() && resolved) {
+        if (const auto install = ResolvedFolder(installFolder)) {
+            if (IsWithin(*resolved, *install) || IsWithin(*install, *resolved)) {
+                SetError(error, "the data folder '" + path + "' cannot " +
+                                    (IsWithin(*resolved, *install) ? "lie inside" : "hold") +
+                                    " the game's own files in '" + install->string() +
+                                    "': removing the saves would remove the game");
+                return false;
+            }
+        }
     }
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {

@@ -2,6 +2,7 @@
 // File helpers the game writes through. Every write replaces its file atomically: the bytes go
 // to a temporary file beside the target, are flushed to disk, and the temporary file is renamed
 // over the target, so a crash or power loss leaves either the old file or the new one.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,11 +24,31 @@ bool WriteFileAtomic(const std::string& path, const Bytes& data, std::string* er
 // browser's storage, as it does after every WriteFileAtomic; the desktop has nothing to do.
 void NoteFilesChanged();
 
+// The most a whole-file read takes unless its caller says less: far beyond any picture, sound or
+// save of ours, and small enough that refusing a larger one is never a loss.
+inline constexpr std::size_t kDefaultReadLimit = std::size_t{256} << 20;
+
+// Why a whole-file read gave nothing.
+enum class ReadFailure { None, Missing, NotRegular, TooLarge, Io };
+
 // Whole-file reads; nothing when the file is missing, is not a regular file (a directory, a
-// pipe, a device: never opened in a way that could block) or cannot be read (an I/O error).
-// Nothing here throws; `error` then says what failed and what the path really is.
-std::optional<Bytes> ReadFileBytes(const std::string& path, std::string* error = nullptr);
-std::optional<std::string> ReadFileText(const std::string& path, std::string* error = nullptr);
+// pipe, a device: never opened in a way that could block), is larger than `maxBytes` (told by
+// its size before anything is read, and again if it grows while it is read) or cannot be read
+// (an I/O error). Nothing here throws; `error` then says what failed and what the path really
+// is, and `failure` which of these it was.
+std::optional<Bytes> ReadFileBytes(const std::string& path, std::string* error = nullptr,
+                                   std::size_t maxBytes = kDefaultReadLimit, ReadFailure* failure = nullptr);
+std::optional<std::string> ReadFileText(const std::string& path, std::string* error = nullptr,
+                                        std::size_t maxBytes = kDefaultReadLimit, ReadFailure* failure = nullptr);
+
+// How many damaged copies of one file are kept aside (see MoveAside).
+inline constexpr int kMaxSetAsideCopies = 8;
+// Moves a file the game could not use out of the way of the next save, which would otherwise
+// replace it: to path + ".unreadable", or when that is taken to path + ".unreadable.2", ".3",
+// ... up to kMaxSetAsideCopies copies. When all are taken the first copy stays (often the save
+// that was wanted) and the later ones move down a number, so the newest always has room. The
+// name it went to, or nothing with the reason in `error`.
+std::optional<std::string> MoveAside(const std::string& path, std::string* error = nullptr);
 
 bool FileExists(const std::string& path);       // a regular file
 bool PathExists(const std::string& path);       // anything, a dangling symbolic link included
@@ -58,11 +79,13 @@ class DataDirectory {
 public:
     static const std::string& Path();
     static void Set(std::string path);  // trailing separators are dropped; created on demand
-    // What the game does at start: refuses an empty path and the root of the file system,
-    // creates the folder, checks that it can be written, makes it D and removes the temporary
-    // files that interrupted writes left in it and in its subfolders. False with a one-line
-    // reason (D is then unchanged).
-    static bool Open(std::string path, std::string* error);
+    // What the game does at start: refuses an empty path, the root of the file system however
+    // it is spelt ("/.", "/tmp/..", a link to "/") and, when `installFolder` is given, a folder
+    // that is, holds or lies inside the game's own installed files (deleting the saves must
+    // never delete the game, nor the reverse); creates the folder, checks that it can be
+    // written, makes it D and removes the temporary files that interrupted writes left in it
+    // and in its subfolders. False with a one-line reason (D is then unchanged).
+    static bool Open(std::string path, std::string* error, const std::string& installFolder = {});
     static std::string DefaultPath();
 };
 

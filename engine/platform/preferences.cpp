@@ -203,14 +203,12 @@ void Put(std::string_view key, PreferenceValue value) {
     WriteStore();
 }
 
-void MoveAside(const std::string& path) {
-    const std::string aside = path + ".unreadable";
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        Log::Warning("PREFS: moved the unreadable store to '" + aside + "'");
-    } else {
-        Log::Error("PREFS: cannot move the unreadable store to '" + aside + "': " + std::strerror(errno) +
-                   "; it will be replaced on the next change");
-    }
+void SetAside(const std::string& path) {
+    std::string error;
+    if (const auto aside = MoveAside(path, &error))
+        Log::Warning("PREFS: moved the unreadable store to '" + *aside + "'");
+    else
+        Log::Error("PREFS: " + error + "; it will be replaced on the next change");
 }
 
 }  // namespace
@@ -228,10 +226,10 @@ void Preferences::Open(const std::string& path) {
         return;
     }
     std::string error;
-    auto text = ReadFileText(path, &error);
+    auto text = ReadFileText(path, &error, kMaxStoreBytes);
     if (!text) {
         Log::Error("PREFS: " + error + "; starting empty");
-        MoveAside(path);
+        SetAside(path);
         return;
     }
     if (text->empty()) {
@@ -241,7 +239,7 @@ void Preferences::Open(const std::string& path) {
     auto values = ParsePreferencesText(*text, &error);
     if (!values) {
         Log::Error("PREFS: store '" + path + "' is damaged (" + error + "); starting empty");
-        MoveAside(path);
+        SetAside(path);
         return;
     }
     s.values = std::move(*values);

@@ -20,6 +20,7 @@
 // a Set with an invalid key or string is refused and logged.
 //
 // Without Open() the store lives in memory only. Main thread only.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -39,12 +40,17 @@ std::optional<PreferenceMap> ParsePreferencesText(std::string_view text, std::st
 // The file text for `values`; nothing when a key or string is not valid UTF-8.
 std::optional<std::string> FormatPreferencesText(const PreferenceMap& values);
 
+// The largest store read: a setting is a few dozen bytes, and even a time stamp for each of a
+// hundred thousand photos stays well below it.
+inline constexpr std::size_t kMaxStoreBytes = std::size_t{32} << 20;
+
 class Preferences {
 public:
     // Loads the store from `path` (the app passes D + "/preferences.json") and makes it the
     // file every later change is written to. An open store is closed first. A missing or
-    // empty file starts an empty store; a damaged or unreadable one is logged, moved aside to
-    // path + ".unreadable" (replacing an older one) and the store starts empty.
+    // empty file starts an empty store; a damaged or unreadable one (or one larger than
+    // kMaxStoreBytes) is logged, moved aside beside the earlier ones (see engine::MoveAside)
+    // and the store starts empty.
     static void Open(const std::string& path);
     // Writes any change that has not reached the file yet, then forgets every value and the
     // path (the next Open starts from the file, as a restart would).

@@ -230,30 +230,47 @@ void DrawStripes(void* context, int index, int count) {
 // layer) and every item over its part of each area, as the share of its triangles' area that
 // falls there (a rotated strand covers much less than its box).
 long long PixelsToFill(const State& s) {
-    long long pixels = 0;
-    for (const SDL_Rect& area : s.dirty) pixels += static_cast<long long>(area.w) * area.h;
+    // Counted in doubles and capped at the areas' own size: an item's box or its vertices can
+    // be anything a transform makes (a strand scaled a billion times, a NaN), and no product of
+    // them may overflow or reach an integer conversion out of range.
+    double dirtyArea = 0;
+    for (const SDL_Rect& area : s.dirty) dirtyArea += static_cast<double>(area.w) * static_cast<double>(area.h);
+    double pixels = dirtyArea;
     for (std::size_t i = s.firstItem; i < s.rasterItems.size(); ++i) {
         const RasterItem& item = s.rasterItems[i];
         const raster::PixelRect& box = item.box;
-        const double boxArea = static_cast<double>(box.x1 - box.x0) * static_cast<double>(box.y1 - box.y0);
-        if (boxArea <= 0) continue;
+        const double boxArea = (static_cast<double>(box.x1) - static_cast<double>(box.x0)) *
+                               (static_cast<double>(box.y1) - static_cast<double>(box.y0));
+        if (!(boxArea > 0)) continue;
         double inside = 0;  // of the box, in the areas and the item's clip
         for (const SDL_Rect& area : s.dirty) {
-            const int x0 = std::max({box.x0, item.area.x0, area.x}), x1 = std::min({box.x1, item.area.x1, area.x + area.w});
-            const int y0 = std::max({box.y0, item.area.y0, area.y}), y1 = std::min({box.y1, item.area.y1, area.y + area.h});
-            if (x0 < x1 && y0 < y1) inside += static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
+            const double x0 = std::max({static_cast<double>(box.x0), static_cast<double>(item.area.x0),
+                                        static_cast<double>(area.x)});
+            const double x1 = std::min({static_cast<double>(box.x1), static_cast<double>(item.area.x1),
+                                        static_cast<double>(area.x) + area.w});
+            const double y0 = std::max({static_cast<double>(box.y0), static_cast<double>(item.area.y0),
+                                        static_cast<double>(area.y)});
+            const double y1 = std::min({static_cast<double>(box.y1), static_cast<double>(item.area.y1),
+                                        static_cast<double>(area.y) + area.h});
+            if (x0 < x1 && y0 < y1) inside += (x1 - x0) * (y1 - y0);
         }
-        if (inside <= 0) continue;
+        if (!(inside > 0)) continue;
         double covered = 0;
         const raster::Vertex* v = s.rasterVertices.data() + item.firstVertex;
         const std::vector<int>& index = *item.indices;
         for (std::size_t t = 0; t + 2 < index.size(); t += 3) {
             const raster::Vertex &a = v[index[t]], &b = v[index[t + 1]], &c = v[index[t + 2]];
-            covered += std::fabs(static_cast<double>((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y))) * 0.5;
+            covered += std::fabs((static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+                                 (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y)) *
+                       0.5;
         }
-        pixels += static_cast<long long>(std::min(covered, boxArea) * (inside / boxArea));
+        // A NaN coverage (vertices at infinity) counts as the whole box.
+        const double share = covered < boxArea ? covered / boxArea : 1.0;
+        pixels += share * inside;
     }
-    return pixels;
+    // Every item drawn once over every area is the most there can be.
+    constexpr double kMostPixels = 1e15;
+    return static_cast<long long>(std::clamp(pixels, 0.0, kMostPixels));
 }
 
 void DrawOffscreen(State& s) {

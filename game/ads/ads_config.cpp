@@ -54,9 +54,11 @@ bool ParseAdsConfig(std::string_view text, AdsConfig& config, std::string* why) 
 }
 
 void LoadAdsConfigFile(const std::string& path, AdsConfig& config) {
-    if (!engine::FileExists(path)) return;
+    // Only nothing at all is the quiet case: a folder, a pipe (read without waiting), a link
+    // that loops or a file too large is something a grown-up put there and should hear about.
+    if (!engine::PathExists(path)) return;
     std::string why;
-    std::optional<std::string> text = engine::ReadFileText(path, &why);
+    std::optional<std::string> text = engine::ReadFileText(path, &why, kMaxAdsConfigBytes);
     if (!text || !ParseAdsConfig(*text, config, &why))
         engine::Log::Warning("CONFIG: " + path + " is not used: " + why);
 }

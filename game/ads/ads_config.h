@@ -13,6 +13,7 @@
 //   }
 // Every key is optional; an unknown key is ignored; a key of the wrong type makes the whole file
 // count as unreadable (logged), and the built-in values stand.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,10 @@ struct AdsConfig {
 // Reads the JSON text above into `config` (keys absent from the text keep their value). False,
 // with the reason in `why` and `config` untouched, when the text is not such a file.
 bool ParseAdsConfig(std::string_view text, AdsConfig& config, std::string* why = nullptr);
-// Reads D/config.json into `config` when the file exists; a damaged file is logged and ignored.
+// The largest configuration file read: a hand-written file of a few hundred bytes.
+inline constexpr std::size_t kMaxAdsConfigBytes = std::size_t{1} << 20;
+// Reads D/config.json into `config` when anything is at that path; a damaged file, one larger
+// than kMaxAdsConfigBytes or something that is not a readable file is logged and ignored.
 void LoadAdsConfigFile(const std::string& path, AdsConfig& config);
 
 bool IsKnownAdsBackend(std::string_view name);

@@ -1,8 +1,5 @@
 #include "game/core/data_helper.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -25,12 +22,13 @@ bool DataHelper::Save(const GameData& data) {
 namespace {
 
 // Keeps a record the game could not use out of the way of the next save, which would
-// otherwise replace it with a fresh one.
-void MoveAside(const std::string& path, const std::string& aside) {
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
-        engine::Log::Warning("DataHelper: moved the unreadable game record to '" + aside + "'");
+// otherwise replace it with a fresh one; earlier copies stay beside it.
+void SetAside(const std::string& path) {
+    std::string error;
+    if (const auto aside = engine::MoveAside(path, &error))
+        engine::Log::Warning("DataHelper: moved the unreadable game record to '" + *aside + "'");
     else
-        engine::Log::Error("DataHelper: cannot move '" + path + "' aside: " + std::strerror(errno));
+        engine::Log::Error("DataHelper: " + error);
 }
 
 }  // namespace
@@ -41,10 +39,10 @@ GameData DataHelper::Load() {
     // to read is something the player may want back.
     if (!engine::PathExists(path)) return GameData{};
     std::string error;
-    std::optional<engine::Bytes> bytes = engine::ReadFileBytes(path, &error);
+    std::optional<engine::Bytes> bytes = engine::ReadFileBytes(path, &error, kMaxFileBytes);
     if (!bytes) {
         engine::Log::Error("DataHelper: " + error + "; starting from a fresh record");
-        MoveAside(path, UnreadableFilePath());
+        SetAside(path);
         return GameData{};
     }
     std::string why;
@@ -54,7 +52,7 @@ GameData DataHelper::Load() {
     if (data) return *data;
 
     engine::Log::Error("DataHelper: unreadable game record '" + path + "': " + why + "; starting from a fresh record");
-    MoveAside(path, UnreadableFilePath());
+    SetAside(path);
     return GameData{};
 }
 

@@ -86,26 +86,37 @@ void FileHandler::LogUnreadable(const std::string& file, const std::string& why)
     LogError("unreadable file '" + file + "': " + why);
 }
 
+void FileHandler::SetAside(const std::string& file) {
+    std::string error;
+    if (const auto aside = engine::MoveAside(file, &error))
+        engine::Log::Warning("FileHandler: moved the unreadable file to '" + *aside + "'");
+    else
+        LogError(error);
+}
+
 std::optional<std::string> FileHandler::LoadDataText(const std::string& FileName, std::string& file) {
     if (!IsSaved(FileName)) return std::nullopt;
     file = engine::DataDirectory::Path() + "/" + FileName + "/" + FileName;
     // Missing is the quiet case; anything else in the file's place is read and reported.
     if (!engine::PathExists(file)) return std::nullopt;
     std::string error;
-    std::optional<engine::Bytes> bytes = engine::ReadFileBytes(file, &error);
+    std::optional<engine::Bytes> bytes = engine::ReadFileBytes(file, &error, kMaxFileBytes);
     if (!bytes) {
         LogError(error);
+        SetAside(file);
         return std::nullopt;
     }
     engine::nrbf::ReadResult stream = engine::nrbf::Read(*bytes);
     if (!stream) {
         LogUnreadable(file, stream.error);
+        SetAside(file);
         return std::nullopt;
     }
     LogNotes(file, *stream.stream);
     const std::string* root = stream.stream->RootString();
     if (!root) {
         LogUnreadable(file, "the root is not a text");
+        SetAside(file);
         return std::nullopt;
     }
     return *root;
@@ -116,7 +127,7 @@ bool FileHandler::ReadFromFile(const std::string& a_FilePath, std::optional<std:
     std::optional<std::string> full = FullPath(a_FilePath);
     if (!full || !engine::PathExists(*full)) return false;
     std::string error;
-    std::optional<engine::Bytes> bytes = engine::ReadFileBytes(*full, &error);
+    std::optional<engine::Bytes> bytes = engine::ReadFileBytes(*full, &error, kMaxFileBytes);
     if (!bytes) {
         LogError(error);
         return false;
@@ -157,7 +168,7 @@ bool FileHandler::SaveToFile(const std::string& a_Data, const std::string& a_Fil
             if (engine::FileExists(*full)) {
                 // The file is rebuilt whole and swapped in, so a crash never leaves half a stream.
                 std::string error;
-                std::optional<engine::Bytes> old = engine::ReadFileBytes(*full, &error);
+                std::optional<engine::Bytes> old = engine::ReadFileBytes(*full, &error, kMaxFileBytes);
                 if (!old) {
                     LogError(error);
                     return false;

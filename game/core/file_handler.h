@@ -41,6 +41,11 @@ concept JsonRecord = requires(const T& record, const Json& j, T& out, std::strin
 
 class FileHandler {
 public:
+    // The largest file read here. A look is a few dozen kilobytes (a few hundred bytes for
+    // each strand); this leaves room for characters with far more hair, and refuses a huge or
+    // sparse file before any of it is read.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
     // D + "/" + relative, or nothing (logged) when the relative part is refused.
     static std::optional<std::string> FullPath(std::string_view relative);
 
@@ -63,13 +68,18 @@ public:
     static bool IsSaved(const std::string& FileName);
 
     // The record in D/FileName/FileName; nothing when the directory or the file is missing, or
-    // when the file cannot be read as such a record (logged; the file stays where it is).
+    // when the file cannot be read as such a record: a read error, a file over kMaxFileBytes, a
+    // damaged stream or text. Such a file is logged and moved aside (engine::MoveAside: to
+    // FileName + ".unreadable" beside it, earlier copies kept), so that the next save of this
+    // character does not destroy what may be a child's work.
     template <JsonRecord T>
     static std::optional<T> LoadData(const std::string& FileName) {
         std::string file;
         std::optional<std::string> text = LoadDataText(FileName, file);
         if (!text) return std::nullopt;
-        return ParseRecord<T>(*text, file);
+        std::optional<T> record = ParseRecord<T>(*text, file);
+        if (!record) SetAside(file);
+        return record;
     }
 
     // Sets a_Data to nothing; false when D/a_FilePath is not an existing file or cannot be read
@@ -115,6 +125,7 @@ private:
     // The root text of D/FileName/FileName; `file` receives that full path.
     static std::optional<std::string> LoadDataText(const std::string& FileName, std::string& file);
     static void LogUnreadable(const std::string& file, const std::string& why);
+    static void SetAside(const std::string& file);
 
     template <JsonRecord T>
     static std::optional<T> ParseRecord(const std::string& text, const std::string& file) {

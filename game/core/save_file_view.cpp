@@ -3,6 +3,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/nrbf.h"
 #include "game/core/character_data.h"
+#include "game/core/file_handler.h"
 #include "game/core/game_data.h"
 
 namespace tresselle {
@@ -20,7 +21,8 @@ std::optional<std::string> Fail(std::string* whyNot, std::string why) {
 std::optional<std::string> InspectSaveFile(const std::string& path, std::string* whyNot,
                                            std::vector<std::string>* notes) {
     std::string error;
-    std::optional<engine::Bytes> bytes = engine::ReadFileBytes(path, &error);
+    // Both kinds of save file are far smaller than a look's limit.
+    std::optional<engine::Bytes> bytes = engine::ReadFileBytes(path, &error, FileHandler::kMaxFileBytes);
     if (!bytes) return Fail(whyNot, error);
     engine::nrbf::ReadResult stream = engine::nrbf::Read(*bytes);
     if (!stream) return Fail(whyNot, "not a save file: " + stream.error);

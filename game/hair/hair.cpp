@@ -144,6 +144,16 @@ void Hair::saveHairData() {
 void Hair::getHairData() {
     HairData* e = Entry();
     if (!e || !thisRenderer) return;
+    // A look comes from a file anyone can edit: what reaches the strand is finite and within
+    // reach of the salon whatever the file says (the record itself holds the same values from
+    // here on, so every later use of its length agrees).
+    const float m = kMaxLookMagnitude;
+    e->hairSize = WithinReach(e->hairSize, -m, m, 1.0f);
+    for (int i = 0; i < 3; ++i)  // an angle keeps its direction, only the extra turns go
+        e->hairRotation[i] = WithinReach(std::fmod(e->hairRotation[i], 360.0f), -360.0f, 360.0f, 0.0f);
+    e->hairPosition = WithinReach(e->hairPosition, -m, m, 0.0f);
+    e->hairColor = WithinReach(e->hairColor, 0.0f, 1.0f, 1.0f);
+    e->yScale = WithinReach(e->yScale, -m, m, kMaximumLength);
     thisRenderer->SetEnabled(e->isRenderEnable);
     thisRenderer->color = e->hairColor;
     hairColor = thisRenderer->color;

@@ -13,6 +13,8 @@ struct PngProbe {
 
 // The largest photo side we agree to decode; far beyond any screen a photo is taken on.
 inline constexpr int kMaxPhotoSide = 8192;
+// An interlaced picture can only be decoded whole; the game writes none, so only small ones are.
+inline constexpr long long kMaxInterlacedPhotoPixels = 2048LL * 2048;
 // Larger files are not photos of ours (a full-screen photo is a few megabytes).
 inline constexpr long long kMaxPhotoFileBytes = 64LL * 1024 * 1024;
 

@@ -25,7 +25,9 @@ struct Thumbnail {
 };
 
 // The photo at `path` shrunk to fit maxWidth x maxHeight (never enlarged); nothing, with the
-// reason, when it cannot be decoded. Reads the file once, without holding its bytes.
+// reason, when it cannot be decoded. Reads the file once, without holding its bytes or its
+// full-size picture: it is shrunk row by row as it is decoded, so memory stays that of the
+// small picture whatever the photo's size.
 std::optional<Thumbnail> DecodeThumbnail(const std::string& path, int maxWidth, int maxHeight,
                                          std::string* why = nullptr);
 

@@ -31,7 +31,9 @@ TEST(ReplayParse, BadScriptsAreRefusedWithTheStepNamed) {
         const char* mentions;
     };
     const Case cases[] = {
-        {"not json", "not a JSON object"},
+        {"not json", "not valid JSON: parse error at line 1, column 2"},
+        {"[1, 2]", "not a JSON object"},
+        {"{\"steps\": [{\"press\": [1e400, 0]}]}", "number overflow parsing '1e400'"},
         {R"({"steps": 3})", "\"steps\""},
         {R"({"steps": [{"jump": 1}]})", "step 0: unknown step jump"},
         {R"({"steps": [{"wait": 1}, {"wait": -1}]})", "step 1"},

@@ -72,8 +72,28 @@ done <<'ROWS'
 2|step 0: "frames" takes a whole number|fraction|[{"frames": 2.5}]
 2|step 0: "wait" takes seconds|longwait|[{"wait": 1e5}]
 2|"window" must be|halfpixel|[]|[540.5, 960]
+2|number overflow parsing '1e400'|overflow|[{"press": [1e400, 0]}]
+2|the replay is not valid JSON|cut|[{"press": [1, 0]|[540, 960]
 0||fine|[{"frames": 3}, {"wait": 0.05}]
 ROWS
+
+# An empty value is refused like any other bad one, never taken as the default: an empty file
+# name would otherwise play the game in the player's real data folder.
+for opt in --inspect --replay --window --dt --frames --seed --scene --character --screenshot-dir --promotion-url; do
+  run_row 2 "$opt: expected" "$opt" ""
+  run_row 2 "$opt" "$opt="
+done
+# A flag takes no value.
+run_row 2 "disallowed flag override" --frames 1 --headless=3
+run_row 2 "disallowed flag override" --version=2
+run_row 2 "disallowed flag override" --frames 1 --mute=0
+# The help names what each option takes.
+"$exe" --help >"$tmp/help"
+for want in "--window WIDTHxHEIGHT" "--frames UINT" "--dt SECONDS" "--seed UINT" "--scene INDEX" "--character ID" \
+            "--replay FILE" "--inspect FILE" "--data-dir DIR"; do
+  grep -qF -- "$want" "$tmp/help" || { echo "bad_numbers: --help lacks '$want'" >&2; fails=$((fails + 1)); }
+done
+if grep -q 'TEXT' "$tmp/help"; then echo "bad_numbers: --help still says TEXT" >&2; fails=$((fails + 1)); fi
 
 [ "$fails" = 0 ] || { echo "bad_numbers: $fails rows failed" >&2; exit 1; }
 echo "bad numbers ok"

@@ -24,7 +24,36 @@ grep -q "Input/output error" "$tmp/eio.log" || fail "the read error was not logg
 rc=0
 timeout 60 "$exe" --headless --frames 30 --scene 2 --character 0 --data-dir "$d" --log on 2>"$tmp/salon.log" || rc=$?
 [ "$rc" = 0 ] || { cat "$tmp/salon.log"; fail "entering the salon with an unreadable character file exited $rc"; }
-[ -L "$d/0/0" ] || fail "the unreadable character file was replaced on the way in"
+# Set aside on the way in, so that the next save of her look cannot replace it.
+[ -L "$d/0/0.unreadable" ] || fail "the unreadable character file was not set aside on the way in"
+[ ! -e "$d/0/0" ] || [ ! -L "$d/0/0" ] || fail "the unreadable character file is still in the look's place"
+
+# Sparse 64 GB files in every place the game reads (nothing on disk, but far over any limit):
+# refused from their size before a byte is read, so the game starts, twice, and keeps them.
+d="$tmp/huge"
+mkdir -p "$d/0"
+for f in savedGame.dat preferences.json config.json 0/0; do truncate -s 64G "$d/$f"; done
+for launch in 1 2; do
+    rc=0
+    timeout 60 "$exe" --headless --frames 30 --scene 2 --character 0 --data-dir "$d" --log on \
+        2>"$tmp/huge.log" || rc=$?
+    [ "$rc" = 0 ] || { tail -5 "$tmp/huge.log"; fail "launch $launch with 64 GB files exited $rc"; }
+    [ "$launch" = 2 ] || for f in savedGame.dat 0/0; do truncate -s 64G "$d/$f"; done
+done
+grep -q "it is 64 GB, more than the" "$tmp/huge.log" || fail "the size was not named"
+grep -q "config.json is not used" "$tmp/huge.log" || fail "the huge config.json was not reported"
+for f in savedGame.dat.unreadable savedGame.dat.unreadable.2 preferences.json.unreadable 0/0.unreadable \
+         0/0.unreadable.2; do
+    [ "$(stat -c %s "$d/$f")" = 68719476736 ] || fail "$f was not kept aside whole"
+done
+[ "$(stat -c %s "$d/config.json")" = 68719476736 ] || fail "config.json was changed"
+truncate -s 64G "$tmp/huge.file"
+for opt in --inspect --replay; do
+    rc=0
+    out=$(timeout 10 "$exe" --headless "$opt" "$tmp/huge.file" --data-dir "$tmp/data" 2>&1 >/dev/null) || rc=$?
+    [ "$rc" = 1 ] || [ "$rc" = 2 ] || fail "$opt of a 64 GB file exited $rc: $out"
+    [[ "$out" == *"it is 64 GB, more than the"* ]] || fail "$opt of a 64 GB file said '$out'"
+done
 
 # --inspect and --replay on things that are not regular files: a message, exit 1 or 2, no hang.
 mkfifo "$tmp/fifo"

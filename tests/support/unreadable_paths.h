@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,5 +43,17 @@ inline bool MakeUnreadable(const std::string& path, Unreadable kind) {
     }
     return false;
 }
+
+// A file of `bytes` that takes no room on disk (a sparse file), for the size limits of readers;
+// false when it could not be made.
+inline bool MakeSparseFile(const std::string& path, long long bytes) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    std::fclose(f);
+    return ::truncate(path.c_str(), bytes) == 0;
+}
+inline constexpr long long k64GB = 64LL << 30;
 
 }  // namespace tresselle::testing

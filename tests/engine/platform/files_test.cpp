@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -247,6 +248,7 @@ TEST_F(FilesTest, DataDirectoryOpenRefusesWhatCannotBeTheDataFolder) {
     std::string error;
     ASSERT_TRUE(engine::DataDirectory::Open(good, &error)) << error;
     ASSERT_TRUE(engine::WriteFileAtomic(dir_ + "/file", std::string_view("x")));
+    ASSERT_EQ(::symlink("/", (dir_ + "/to-root").c_str()), 0);
     struct Case {
         std::string path;
         const char* says;
@@ -255,6 +257,11 @@ TEST_F(FilesTest, DataDirectoryOpenRefusesWhatCannotBeTheDataFolder) {
         {"", "empty"},
         {"/", "root of the file system"},
         {"///", "root of the file system"},
+        {"/.", "root of the file system"},
+        {"/tmp/..", "root of the file system"},
+        {"/./tmp/../..//", "root of the file system"},
+        {"../../../../../../../../../../../../../../../../..", "root of the file system"},
+        {dir_ + "/to-root", "root of the file system"},
         {dir_ + "/file", "is a regular file, not a folder"},
         {dir_ + "/file/sub", "Not a directory"},
         {"/dev/null", "is a character device"},
@@ -280,6 +287,107 @@ TEST_F(FilesTest, DataDirectoryOpenRefusesWhatCannotBeTheDataFolder) {
     EXPECT_EQ(Listing(d + "/3"), std::vector<std::string>{"3"});
     EXPECT_TRUE(fs::is_empty(d + "/ScreenShot"));
     EXPECT_FALSE(fs::exists(d + "/savedGame.dat.tmp-aaaaaa"));
+}
+
+// The saves and the installed game never share a folder, whichever way round and however the
+// paths are spelt: a parent who deletes one must not delete the other.
+TEST_F(FilesTest, DataDirectoryOpenKeepsTheSavesAndTheInstalledGameApart) {
+    const std::string install = dir_ + "/prefix/share/games/tresselle";
+    ASSERT_TRUE(fs::create_directories(install));
+    ASSERT_EQ(::symlink(install.c_str(), (dir_ + "/link").c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(engine::DataDirectory::Open(dir_ + "/prefix/share/tresselle", &error, install)) << error;
+    const std::string good = engine::DataDirectory::Path();
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {install, "lie inside"},
+        {install + "/saves", "lie inside"},
+        {dir_ + "/prefix/share/games/tresselle/../tresselle/x", "lie inside"},
+        {dir_ + "/link/saves", "lie inside"},
+        {dir_ + "/prefix/share", "hold"},
+        {dir_, "hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        error.clear();
+        EXPECT_FALSE(engine::DataDirectory::Open(c.path, &error, install));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_NE(error.find("game's own files"), std::string::npos) << error;
+        EXPECT_EQ(engine::DataDirectory::Path(), good);
+    }
+    EXPECT_FALSE(fs::exists(install + "/saves"));  // refused before anything is made
+    // A sibling whose name merely starts the same is a different folder.
+    EXPECT_TRUE(engine::DataDirectory::Open(install + "-saves", &error, install)) << error;
+}
+
+// A file larger than its reader's limit is refused from its size alone, before any byte is
+// read or any memory is taken for it, and a file that reports no size (as /proc files do) is
+// stopped as soon as its bytes pass the limit.
+TEST_F(FilesTest, ReadsRefuseFilesOverTheirLimit) {
+    const std::string sparse = dir_ + "/savedGame.dat";
+    ASSERT_TRUE(tresselle::testing::MakeSparseFile(sparse, tresselle::testing::k64GB));
+    struct Case {
+        std::string path;
+        std::size_t limit;
+        engine::ReadFailure failure;
+        const char* says;
+    };
+    const Case cases[] = {
+        {sparse, 1 << 20, engine::ReadFailure::TooLarge, "it is 64 GB, more than the 1 MB"},
+        {sparse, engine::kDefaultReadLimit, engine::ReadFailure::TooLarge, "more than the 256 MB"},
+        {"/proc/self/maps", 16, engine::ReadFailure::TooLarge, "more than the 16 bytes"},
+        {dir_ + "/missing", 16, engine::ReadFailure::Missing, "No such file"},
+        {dir_, 16, engine::ReadFailure::NotRegular, "a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.limit));
+        std::string error;
+        engine::ReadFailure failure = engine::ReadFailure::None;
+        EXPECT_EQ(engine::ReadFileBytes(c.path, &error, c.limit, &failure), std::nullopt);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        EXPECT_EQ(engine::ReadFileText(c.path, nullptr, c.limit), std::nullopt);
+    }
+    // Exactly at the limit is still read.
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_ + "/f", std::string_view("12345678")));
+    engine::ReadFailure failure = engine::ReadFailure::Io;
+    EXPECT_EQ(engine::ReadFileText(dir_ + "/f", nullptr, 8, &failure), "12345678");
+    EXPECT_EQ(failure, engine::ReadFailure::None);
+    EXPECT_EQ(engine::ReadFileText(dir_ + "/f", nullptr, 7), std::nullopt);
+}
+
+// Each damaged file set aside is kept beside the others, up to a limit; past it the first copy
+// and the newest ones stay.
+TEST_F(FilesTest, MoveAsideKeepsEveryCopyUpToTheLimit) {
+    const std::string path = dir_ + "/savedGame.dat";
+    std::vector<std::string> names;
+    for (int n = 1; n <= engine::kMaxSetAsideCopies + 3; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(engine::WriteFileAtomic(path, "damaged " + std::to_string(n)));
+        std::string error;
+        const std::optional<std::string> aside = engine::MoveAside(path, &error);
+        ASSERT_TRUE(aside) << error;
+        EXPECT_FALSE(engine::PathExists(path));
+        EXPECT_EQ(engine::ReadFileText(*aside), "damaged " + std::to_string(n));
+        if (n <= engine::kMaxSetAsideCopies)
+            EXPECT_EQ(*aside, n == 1 ? path + ".unreadable" : path + ".unreadable." + std::to_string(n));
+        else
+            EXPECT_EQ(*aside, path + ".unreadable." + std::to_string(engine::kMaxSetAsideCopies));
+    }
+    const int extra = 3;
+    EXPECT_EQ(static_cast<int>(Listing(dir_).size()), engine::kMaxSetAsideCopies);
+    EXPECT_EQ(engine::ReadFileText(path + ".unreadable"), "damaged 1");
+    // Copies 2 to 4 gave way to the three past the limit; the rest moved down in order.
+    for (int n = 2; n <= engine::kMaxSetAsideCopies; ++n)
+        EXPECT_EQ(engine::ReadFileText(path + ".unreadable." + std::to_string(n)),
+                  "damaged " + std::to_string(n + extra));
+    std::string error;
+    EXPECT_EQ(engine::MoveAside(dir_ + "/missing", &error), std::nullopt);
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
 }  // namespace

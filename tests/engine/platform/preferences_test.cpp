@@ -1,6 +1,7 @@
 #include "engine/platform/preferences.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -269,6 +270,23 @@ TEST_F(PreferencesTest, UnreadableFileIsMovedAside) {
         EXPECT_EQ(Preferences::GetInt("music"), 1);
         Preferences::Close();
     }
+}
+
+// A store far larger than any the game writes (a sparse 64 GB file) is refused from its size,
+// before a byte is read, and set aside; a second damaged store later keeps the first copy.
+TEST_F(PreferencesTest, HugeStoreIsSetAsideUnreadAndEveryCopyIsKept) {
+    ASSERT_TRUE(tresselle::testing::MakeSparseFile(path_, tresselle::testing::k64GB));
+    Preferences::Open(path_);
+    EXPECT_TRUE(Logged(engine::LogLevel::Error, "it is 64 GB, more than the 32 MB"));
+    EXPECT_EQ(fs::file_size(path_ + ".unreadable"), 64ULL << 30);
+    Preferences::SetInt("music", 1);
+    Preferences::Close();
+    WriteRaw("{ not json");
+    Preferences::Open(path_);
+    EXPECT_FALSE(Preferences::HasKey("music"));
+    EXPECT_EQ(fs::file_size(path_ + ".unreadable"), 64ULL << 30);
+    EXPECT_EQ(engine::ReadFileText(path_ + ".unreadable.2"), "{ not json");
+    Preferences::Close();
 }
 
 TEST_F(PreferencesTest, InvalidUtf8IsRefusedAndNothingElseIsLost) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/platform/files.h"
@@ -68,8 +71,9 @@ TEST_F(DataHelperTest, UnreadableOrForeignFileIsMovedAsideAndTheGameStartsAfresh
         engine::nrbf::WriteClass(other),
         engine::nrbf::WriteClass(badMember),
     };
-    // An earlier unreadable file is replaced by the newer one.
+    // An earlier unreadable file stays; each later one is kept beside it under the next number.
     ASSERT_TRUE(engine::WriteFileAtomic(AsidePath(), std::string("older")));
+    int n = 2;
     for (const auto& bytes : cases) {
         ClearLines();
         ASSERT_TRUE(engine::WriteFileAtomic(SavePath(), bytes));
@@ -77,12 +81,15 @@ TEST_F(DataHelperTest, UnreadableOrForeignFileIsMovedAsideAndTheGameStartsAfresh
         EXPECT_TRUE(LoggedError());
         EXPECT_TRUE(Logged("unreadable game record"));
         EXPECT_FALSE(fs::exists(SavePath()));
-        EXPECT_EQ(engine::ReadFileBytes(AsidePath()), bytes);
+        const std::string aside = AsidePath() + "." + std::to_string(n++);
+        EXPECT_TRUE(Logged("moved the unreadable game record to '" + aside + "'"));
+        EXPECT_EQ(engine::ReadFileBytes(aside), bytes);
     }
-    // The next save writes a good file and leaves the one set aside alone.
+    // The next save writes a good file and leaves every copy set aside alone.
     ASSERT_TRUE(DataHelper::Save(Sample()));
     EXPECT_EQ(DataHelper::Load(), Sample());
-    EXPECT_TRUE(fs::exists(AsidePath()));
+    EXPECT_EQ(engine::ReadFileText(AsidePath()), "older");
+    for (int k = 2; k < n; ++k) EXPECT_EQ(engine::ReadFileBytes(AsidePath() + "." + std::to_string(k)), cases[k - 2]);
 }
 
 // A record that fails to read (as opposed to parse) is set aside too, not replaced at exit.
@@ -102,6 +109,20 @@ TEST_F(DataHelperTest, FileThatCannotBeReadIsMovedAsideAndKept) {
         EXPECT_EQ(DataHelper::Load(), Sample());
         EXPECT_TRUE(fs::exists(fs::symlink_status(AsidePath())));
     }
+}
+
+// Two launches in a row that meet a damaged record keep both copies; a huge (sparse) file is
+// refused from its size alone and set aside too, so the game starts every time.
+TEST_F(DataHelperTest, EachDamagedLaunchKeepsItsOwnCopy) {
+    ASSERT_TRUE(testing::MakeSparseFile(SavePath(), testing::k64GB));
+    EXPECT_EQ(DataHelper::Load(), GameData{});
+    EXPECT_TRUE(Logged("it is 64 GB, more than the 1 MB"));
+    ASSERT_TRUE(DataHelper::Save(Sample()));  // the launch writes a good record, later damaged
+    ASSERT_TRUE(engine::WriteFileAtomic(SavePath(), std::string("garbage")));
+    EXPECT_EQ(DataHelper::Load(), GameData{});
+    EXPECT_EQ(fs::file_size(AsidePath()), 64ULL << 30);
+    EXPECT_EQ(engine::ReadFileText(AsidePath() + ".2"), "garbage");
+    EXPECT_FALSE(fs::exists(SavePath()));
 }
 
 // What the stream reader accepts but notes reaches the log, and the next save is clean.

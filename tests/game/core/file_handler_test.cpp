@@ -1,6 +1,10 @@
 #include "game/core/file_handler.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -80,39 +84,94 @@ TEST_F(FileHandlerTest, DirectoryWithoutFileIsSavedButLoadsNothing) {
     EXPECT_FALSE(fs::exists(D() + "/7/7"));
 }
 
-TEST_F(FileHandlerTest, UnreadableSaveFileLoadsNothingIsLoggedAndStays) {
+// A look that cannot be read as one is set aside before the next save of that character could
+// replace it, each damaged version beside the ones before it.
+TEST_F(FileHandlerTest, UnreadableSaveFileLoadsNothingIsLoggedAndSetAside) {
     engine::nrbf::ClassRecord foreignRecord;
     foreignRecord.className = "Other";
     foreignRecord.libraryName = "L";
+    const engine::Bytes good = engine::nrbf::WriteString(ToJsonText(testing::SampleCharacter(3)));
+    engine::Bytes truncated = good;
+    truncated.resize(good.size() / 2);
+    engine::Bytes flipped = good;
+    flipped[good.size() / 2] ^= 0x80;  // a byte of the text that is no longer UTF-8 or JSON
+    flipped[24] ^= 0x04;               // and the text's opening brace
     const engine::Bytes cases[] = {
         {0xDE, 0xAD, 0xBE, 0xEF},
         engine::nrbf::WriteString("{\"hatID\":"),
         engine::nrbf::WriteString("{\"hatID\":\"x\"}"),
         engine::nrbf::WriteClass(foreignRecord),
+        truncated,
+        flipped,
     };
+    ASSERT_TRUE(fs::create_directories(D() + "/2"));
+    int n = 0;
     for (const auto& bytes : cases) {
+        SCOPED_TRACE(n);
         ClearLines();
-        ASSERT_TRUE(fs::create_directories(D() + "/2") || fs::is_directory(D() + "/2"));
         WriteRaw("2/2", bytes);
         EXPECT_FALSE(FileHandler::LoadData<CharacterData>("2"));
         EXPECT_TRUE(Logged("unreadable file '" + D() + "/2/2'")) << (Lines().empty() ? "" : Lines().back());
-        EXPECT_EQ(FileBytes("2/2"), bytes);
+        EXPECT_FALSE(fs::exists(D() + "/2/2"));
+        const std::string aside = n == 0 ? "2/2.unreadable" : "2/2.unreadable." + std::to_string(n + 1);
+        EXPECT_TRUE(Logged("moved the unreadable file to '" + D() + "/" + aside + "'"));
+        EXPECT_EQ(FileBytes(aside), bytes);
+        ++n;
     }
+    // Every copy is still there, and the next save writes beside them.
+    for (int k = 0; k < n; ++k)
+        EXPECT_EQ(FileBytes(k == 0 ? "2/2.unreadable" : "2/2.unreadable." + std::to_string(k + 1)), cases[k]);
+    ASSERT_TRUE(FileHandler::SaveData("2", testing::SampleCharacter(3)));
+    EXPECT_EQ(FileBytes("2/2"), good);
+    EXPECT_EQ(FileHandler::LoadData<CharacterData>("2"), testing::SampleCharacter(3));
 }
 
-// A save file that cannot be read loads nothing, is logged, and stays where it is.
-TEST_F(FileHandlerTest, SaveFileThatCannotBeReadLoadsNothingAndIsLogged) {
+// A save file that cannot be read loads nothing, is logged, and is set aside; so is one far
+// larger than any look, refused from its size before a byte of it is read.
+TEST_F(FileHandlerTest, SaveFileThatCannotBeReadLoadsNothingAndIsSetAside) {
     ASSERT_TRUE(fs::create_directories(D() + "/4"));
     for (const auto& c : testing::UnreadableCases()) {
         SCOPED_TRACE(c.name);
         ClearLines();
+        std::error_code ec;
+        fs::remove_all(D() + "/4/4.unreadable", ec);
         ASSERT_TRUE(testing::MakeUnreadable(D() + "/4/4", c.kind));
-        EXPECT_FALSE(FileHandler::LoadData<CharacterData>("4"));
-        EXPECT_TRUE(Logged(c.reported));
+        // The general reader only reports.
         std::optional<std::string> text;
         EXPECT_FALSE(FileHandler::ReadFromFile("4/4", text));
         EXPECT_FALSE(text);
         EXPECT_TRUE(fs::exists(fs::symlink_status(D() + "/4/4")));
+        EXPECT_FALSE(FileHandler::LoadData<CharacterData>("4"));
+        EXPECT_TRUE(Logged(c.reported));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(D() + "/4/4")));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(D() + "/4/4.unreadable")));
+    }
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+        const char* reported;
+    };
+    const Case more[] = {
+        {"64 GB sparse file", [](const std::string& path) { return testing::MakeSparseFile(path, testing::k64GB); },
+         "it is 64 GB, more than the 16 MB"},
+        {"no permission to read",
+         [this](const std::string& path) {
+             WriteRaw("4/4", engine::nrbf::WriteString(ToJsonText(testing::SampleCharacter(2))));
+             return ::chmod(path.c_str(), 0) == 0;
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : more) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "no permission to read" && ::geteuid() == 0) continue;  // root reads anything
+        ClearLines();
+        std::error_code ec;
+        fs::remove_all(D() + "/4/4.unreadable", ec);
+        ASSERT_TRUE(c.make(D() + "/4/4"));
+        EXPECT_FALSE(FileHandler::LoadData<CharacterData>("4"));
+        EXPECT_TRUE(Logged(c.reported)) << (Lines().empty() ? "" : Lines().front());
+        EXPECT_FALSE(fs::exists(D() + "/4/4"));
+        EXPECT_TRUE(fs::exists(D() + "/4/4.unreadable"));
     }
 }
 

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include <cmath>
+
 #include "hair_fixture.h"
+#include "support/render_harness.h"
+#include "game/core/finite_values.h"
 
 namespace tresselle::testing {
 namespace {
@@ -170,6 +176,59 @@ TEST_F(StrandSavedLook, UnknownSavedTypeChangesNeitherSpriteNorType) {
     BuildScene({{}});
     EXPECT_EQ(S(0)->currentHairType, HairType::Default);
     EXPECT_EQ(SpriteName(S(0)->thisRenderer), "defaultHair");
+}
+
+// A look read from a file holds whatever the file says: numbers far beyond the salon (3e38,
+// -1e30, infinity, NaN) reach the strand within reach and finite, and the frame that draws it
+// is drawn like any other.
+TEST_F(StrandSavedLook, ValuesFarOutOfReachAreBroughtWithinReachBeforeTheyAreDrawn) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Vec3 size, rotation, position;
+        float yScale;
+    };
+    const Case cases[] = {
+        {{3e38f, 3e38f, 1}, {0, 0, 180}, {0, 0, 0}, 3e38f},
+        {{1, 1, 1}, {0, 0, 180}, {-1e30f, 3e38f, 0}, 1.0f},
+        {{-1e30f, -1e30f, 1}, {1e30f, -inf, nan}, {inf, -inf, nan}, -1e30f},
+        {{nan, inf, -inf}, {0, 0, 7e20f}, {0.5f, 1.5f, 0}, nan},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n++);
+        strands.clear();
+        engine::World::Get().Reset();
+        Record().isCharacterDataUpdate = true;
+        HairData e;
+        e.isRenderEnable = true;
+        e.hairSize = c.size;
+        e.hairRotation = c.rotation;
+        e.hairPosition = c.position;
+        e.hairColor = {3e38f, -1e30f, nan, 1};
+        e.yScale = c.yScale;
+        Record().hairDatas = {e};
+        engine::testing::OffscreenRenderer r;
+        ASSERT_TRUE(r.ok()) << r.error();
+        BuildScene({{}});
+        h.Step();
+        const Vec3 values[] = {T(0).localScale(), T(0).localEulerAngles(), T(0).localPosition(),
+                               Vec3(Entry(0).yScale, 0, 0)};
+        for (const Vec3& v : values)
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_TRUE(std::isfinite(v[i])) << v[i];
+                EXPECT_LE(std::fabs(v[i]), 360.0f) << v[i];
+            }
+        const engine::Color tint = S(0)->thisRenderer->color;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_GE(tint[i], 0.0f);
+            EXPECT_LE(tint[i], 1.0f);
+        }
+        // Saving writes the same finite look back.
+        S(0)->saveHairData();
+        EXPECT_TRUE(FromJsonText<CharacterData>(ToJsonText(Record())));
+    }
+    // A look within reach is left exactly as it was.
+    ExpectVec(WithinReach(Vec3(1.1f, -0.7f, 99.0f), -kMaxLookMagnitude, kMaxLookMagnitude, 1.0f), {1.1f, -0.7f, 99.0f});
 }
 
 using StrandGrowth = HairScene;
