@@ -15,7 +15,7 @@
 
 // Set by the build from the install layout (bin and share by default).
 #ifndef TRE_INSTALL_DATA_FROM_BIN
-#define TRE_INSTALL_DATA_FROM_BIN "../share/tresselle"
+#define TRE_INSTALL_DATA_FROM_BIN "../share/games/tresselle"
 #endif
 
 namespace tresselle::app {
@@ -24,7 +24,7 @@ std::string FindAssetRoot(const std::string& exeDir, const std::string& builtIn)
     if (!exeDir.empty()) {
         for (const char* rel : {TRE_INSTALL_DATA_FROM_BIN, "assets"}) {
             const std::filesystem::path p = std::filesystem::path(exeDir) / rel;
-            // The art folder marks a real asset folder (not, say, an unrelated share/tresselle).
+            // The art folder marks a real asset folder (not, say, an unrelated share/games/tresselle).
             if (engine::DirectoryExists((p / "art").string())) {
                 std::error_code ec;
                 const auto clean = std::filesystem::weakly_canonical(p, ec);

@@ -8,7 +8,7 @@ struct SDL_Window;
 namespace tresselle::app {
 
 // The asset folder for an executable in `exeDir` (with its trailing '/'): an installed game
-// reads <prefix>/share/tresselle beside <prefix>/bin, a build tree or a copied build the
+// reads <prefix>/share/games/tresselle beside <prefix>/bin, a build tree or a copied build the
 // assets/ folder beside the binary; failing both, `builtIn` (the folder the build wrote).
 std::string FindAssetRoot(const std::string& exeDir, const std::string& builtIn);
 

@@ -109,7 +109,9 @@ int main(int argc, char** argv) {
     // Without a usable data folder nothing the child makes could be kept: say so once, now.
     const std::string dataFolder =
         tresselle::app::AbsoluteDataFolder(opt.dataDir.empty() ? DataDirectory::DefaultPath() : opt.dataDir);
-    if (std::string why; !DataDirectory::Open(dataFolder, &why)) {
+    // The saves and the game's own files never share a folder: deleting one must not delete the
+    // other.
+    if (std::string why; !DataDirectory::Open(dataFolder, &why, Resources::AssetRoot())) {
         std::fprintf(stderr, "tresselle: data folder: %s\n", why.c_str());
         return 1;
     }

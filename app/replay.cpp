@@ -5,6 +5,7 @@
 
 #include "app/controls.h"
 #include "engine/core/world.h"
+#include "engine/platform/application.h"
 #include "engine/platform/files.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
@@ -231,9 +232,13 @@ bool ToPixels(const ReplayPoint& p, Vec2& out, std::string& why) {
 bool RunReplay(const ReplayScript& script, const std::string& shotDir, double frameTime,
                const std::function<void()>& frame, std::string* error) {
     using engine::Input;
+    // A quit (the exit pop-up's yes, a stop signal) ends the replay after that frame, as it
+    // ends any run: the steps left are not played.
+    auto quit = [] { return engine::Application::quitRequested(); };
     Vec2 pointer{static_cast<float>(engine::Screen::width()) / 2, static_cast<float>(engine::Screen::height()) / 2};
     int index = 0;
     for (const ReplayStep& st : script.steps) {
+        if (quit()) return true;
         const std::string where = "step " + std::to_string(index++) + ": ";
         std::string why;
         auto at = [&](const ReplayPoint& p, Vec2& out) {
@@ -244,11 +249,11 @@ bool RunReplay(const ReplayScript& script, const std::string& shotDir, double fr
         switch (st.kind) {
             case ReplayStep::Kind::Wait: {
                 const int n = static_cast<int>(std::ceil(st.seconds / frameTime - 1e-6));
-                for (int i = 0; i < n; ++i) frame();
+                for (int i = 0; i < n && !quit(); ++i) frame();
                 break;
             }
             case ReplayStep::Kind::Frames:
-                for (int i = 0; i < st.frames; ++i) frame();
+                for (int i = 0; i < st.frames && !quit(); ++i) frame();
                 break;
             case ReplayStep::Kind::Press:
                 if (!at(*st.point, pointer)) return false;
@@ -267,7 +272,7 @@ bool RunReplay(const ReplayScript& script, const std::string& shotDir, double fr
                 Vec2 to;
                 if (!at(*st.point, to)) return false;
                 const int n = std::max(1, static_cast<int>(std::lround(st.seconds / frameTime)));
-                for (int i = 1; i <= n; ++i) {
+                for (int i = 1; i <= n && !quit(); ++i) {
                     pointer = from + (to - from) * (static_cast<float>(i) / static_cast<float>(n));
                     Input::QueuePointerMove(pointer);
                     frame();

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <optional>
 
@@ -18,13 +21,44 @@ constexpr bool kBrowser = true;
 #else
 constexpr bool kBrowser = false;
 #endif
+
+// Set by the first SIGTERM, SIGINT or SIGHUP; the frame loop turns it into a quit, so the run
+// ends as a closed window does: everything that saves on pause or quit saves first.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int sig) {
+    if (g_stopSignal != 0) {
+        // A second one while the first is being handled: the sender means it, so the signal
+        // does what it would have done without us.
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g_stopSignal = sig;
+}
+
 }  // namespace
+
+void Host::CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
+}
+
+int Host::TakeStopSignal() {
+    const int sig = g_stopSignal;
+    return sig;
+}
 
 Host::~Host() { Close(); }
 
 bool Host::Open(const HostOptions& o, std::string* error) {
     headless_ = o.headless;
     current_ = this;
+    // Ours handle all three alike, with or without a window; SDL's own know no SIGHUP.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CatchStopSignals();
     int w = o.width, h = o.height;
     if (headless_) {
         // No display and no audio device: nothing to poll, a fixed screen size.
@@ -148,6 +182,7 @@ void Host::UpdatePause() {
 }
 
 void Host::PumpEvents() {
+    if (TakeStopSignal() != 0) Application::Quit();
     if (headless_ || !window_) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

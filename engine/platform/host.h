@@ -35,8 +35,13 @@ public:
 
     bool Open(const HostOptions& options, std::string* error);
     void Close();
-    // Feeds the pointer, keys, resizes, focus and quit requests of this frame.
+    // Feeds the pointer, keys, resizes, focus and quit requests of this frame. A SIGTERM, SIGINT
+    // or SIGHUP since the last frame is a quit request too (with or without a window): the run
+    // ends after this frame as it would for a closed window, saving on the way out. A second
+    // such signal before the run has ended ends it at once, as the signal would by itself.
     void PumpEvents();
+    // The stop signal received (caught from Open on), or 0.
+    static int TakeStopSignal();
 
     // Whether the window lost what it showed (uncovered, resized, restored, its renderer's
     // targets reset) since the last call; the renderer then draws the next frame in full.
@@ -80,6 +85,7 @@ private:
     PointerEvents pointer_;
     void UpdateRefreshRate();
     static inline Host* current_ = nullptr;
+    static void CatchStopSignals();
     void UpdatePause();
     void UpdateScreenSize();
 };

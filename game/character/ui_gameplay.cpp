@@ -295,6 +295,11 @@ void UiGameplay::OnPageButtonEnable(bool isActive) {
         if (b) b->interactable = isActive;
 }
 
+void UiGameplay::OnApplicationPause(bool paused) {
+    if (!paused) return;
+    if (GameManager* gm = GameManager::instance) gm->SaveCurrentCharacterDataIfChanged();
+}
+
 void UiGameplay::OnHomeButtonClick() {
     PlaySound(EAudio::ClickEntryExit);
     GameManager* gm = GameManager::instance;

@@ -114,6 +114,10 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // Every pause (the window hidden or left, the app sent to the background) and the way out
+    // (a closed window, a stop signal: the run ends with a pause) save the look as home
+    // would, when it changed: nothing the child did is lost however the salon is left.
+    void OnApplicationPause(bool paused) override;
 
 private:
     engine::Routine IdleRoutine(engine::Animator* animator);

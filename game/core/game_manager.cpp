@@ -64,6 +64,21 @@ void GameManager::GameStart() {
         inhouseAds->ShowInHouseAdCanvas();
 }
 
+void GameManager::SetCurrentCharacterData(std::shared_ptr<CharacterDataHolder> holder) {
+    currentCharacterData_ = std::move(holder);
+    savedCharacterText_ = currentCharacterData_ ? ToJsonText(currentCharacterData_->characterData) : std::string();
+}
+
+bool GameManager::SaveCurrentCharacterDataIfChanged() {
+    // A look nobody styled yet (her strands only filled in their entries) is not the child's
+    // work: it is written by home, not by every pause.
+    if (!currentCharacterData_ || !currentCharacterData_->characterData.isCharacterDataUpdate ||
+        ToJsonText(currentCharacterData_->characterData) == savedCharacterText_)
+        return false;
+    SaveCurrentCharacterData(true);
+    return true;
+}
+
 void GameManager::SaveCurrentCharacterData(bool immediateSave) {
     pendingSave_.Stop();
     const std::string name = std::to_string(instance ? instance->selectedCharacterID : selectedCharacterID);
@@ -72,7 +87,8 @@ void GameManager::SaveCurrentCharacterData(bool immediateSave) {
         return;
     }
     if (immediateSave) {
-        FileHandler::SaveData(name, currentCharacterData_->characterData);
+        if (FileHandler::SaveData(name, currentCharacterData_->characterData))
+            savedCharacterText_ = ToJsonText(currentCharacterData_->characterData);
         return;
     }
     pendingSave_ = StartRoutine(SaveAfterWait(name, currentCharacterData_));
@@ -81,7 +97,8 @@ void GameManager::SaveCurrentCharacterData(bool immediateSave) {
 engine::Routine GameManager::SaveAfterWait(std::string name, std::shared_ptr<CharacterDataHolder> holder) {
     co_await saveWait_;
     // The holder is shared, so whatever was edited during the wait is written.
-    FileHandler::SaveData(name, holder->characterData);
+    if (FileHandler::SaveData(name, holder->characterData) && holder == currentCharacterData_)
+        savedCharacterText_ = ToJsonText(holder->characterData);
 }
 
 void GameManager::SaveGameData() { DataHelper::Save(gameData); }

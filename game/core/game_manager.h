@@ -69,9 +69,9 @@ public:
     // The current character's record holder. Shared, because a built-in holder is owned by
     // engine::Resources and is unloaded on the way home.
     const std::shared_ptr<CharacterDataHolder>& currentCharacterData() const { return currentCharacterData_; }
-    void SetCurrentCharacterData(std::shared_ptr<CharacterDataHolder> holder) {
-        currentCharacterData_ = std::move(holder);
-    }
+    // What the holder holds now is taken as what her file holds (it was just read, or is her
+    // built-in start): SaveCurrentCharacterDataIfChanged writes only what differs from it.
+    void SetCurrentCharacterData(std::shared_ptr<CharacterDataHolder> holder);
     // True when the holder is the character's built-in one (she had no save file).
     bool characterDataUsedFromResources() const { return characterDataUsedFromResources_; }
     void SetCharacterDataUsedFromResources(bool fromResources) { characterDataUsedFromResources_ = fromResources; }
@@ -83,6 +83,11 @@ public:
     // Writes the current record to the file named by selectedCharacterID, now or after the
     // save wait. A new call, deferred or immediate, cancels a deferred save still waiting.
     void SaveCurrentCharacterData(bool immediateSave);
+    // SaveCurrentCharacterData(true), but only when the look was styled (isCharacterDataUpdate)
+    // and the record differs from what was last saved or made current: the salon calls it on
+    // every pause and on the way out, which come often and must not rewrite an unchanged file.
+    // True when it wrote.
+    bool SaveCurrentCharacterDataIfChanged();
     // Writes gameData now.
     void SaveGameData();
 
@@ -102,6 +107,8 @@ private:
     engine::Routine SaveAfterWait(std::string name, std::shared_ptr<CharacterDataHolder> holder);
 
     std::shared_ptr<CharacterDataHolder> currentCharacterData_;
+    // The current record's text as its file last received or gave it (see above).
+    std::string savedCharacterText_;
     bool characterDataUsedFromResources_ = false;
     engine::RoutineHandle pendingSave_;
     // This run's launch is in the record. Kept apart from gameLoadTimes, which the resume

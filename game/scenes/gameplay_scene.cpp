@@ -62,12 +62,12 @@ constexpr float kListHeight = 236.0f;
 constexpr float kItemSize = 210.0f;
 // World units the salon background moves per page; the photo frame waits at the last page.
 constexpr float kWorldPageWidth = 4.2f;
-constexpr float kBackdropWidth = 7.0f;  // the salon wall picture, 1344 px at 192 px a unit
+constexpr float kReferencePerWorldUnit = 192.0f;  // the art's pixels to a world unit
+constexpr float kBackdropWidth = 1344.0f / kReferencePerWorldUnit;  // the salon wall picture, 7 units
 constexpr int kPhotoBackdropCount = 8;
 // The photo frame's centre height and scale: clear of the home button and the tool bar.
 constexpr float kPhotoFrameY = 2.0f;
 constexpr float kPhotoFrameScale = 0.88f;
-constexpr float kReferencePerWorldUnit = 192.0f;
 // The tool bar and the panels above it are opaque.
 constexpr engine::Color kPanelColor{1.0f, 0.93f, 0.96f, 1.0f};
 constexpr engine::Color kListColor{1.0f, 0.96f, 0.98f, 1.0f};

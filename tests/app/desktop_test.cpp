@@ -21,9 +21,9 @@ TEST(AssetRoot, InstalledThenBesideTheBinaryThenTheBuiltInFolder) {
         const char* want;  // relative to root, or "" for the built-in folder
     };
     const Case cases[] = {
-        {"installed", {"usr/bin", "usr/share/tresselle/art"}, "usr/bin/", "usr/share/tresselle"},
+        {"installed", {"usr/bin", "usr/share/games/tresselle/art"}, "usr/bin/", "usr/share/games/tresselle"},
         {"build tree", {"build/ci/assets/art"}, "build/ci/", "build/ci/assets"},
-        {"installed wins over a copy beside it", {"opt/bin/assets/art", "opt/share/tresselle/art"}, "opt/bin/", "opt/share/tresselle"},
+        {"installed wins over a copy beside it", {"opt/bin/assets/art", "opt/share/games/tresselle/art"}, "opt/bin/", "opt/share/games/tresselle"},
         {"a share/tresselle without art is not the data", {"x/bin", "x/share/tresselle"}, "x/bin/", ""},
         {"nothing", {"y/bin"}, "y/bin/", ""},
     };

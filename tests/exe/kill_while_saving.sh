@@ -48,6 +48,7 @@ for run in $(seq 1 "$runs"); do
     game=$g character=$c
 done
 [ -e "$d/savedGame.dat.unreadable" ] && fail "the game record was found damaged"
+[ -e "$d/0/0.unreadable" ] && fail "the look was found damaged"
 [ -e "$d/preferences.json.unreadable" ] && fail "the settings were found damaged"
 
 # The next start clears what the kills left.
@@ -70,4 +71,39 @@ if command -v strace >/dev/null; then
               if (renames < 6) { bad = 1; print "only " renames " renames seen" }
               exit bad }' "$s" || fail "saves are not flushed to their folders"
 fi
+# The look as the salon saves it on the way out: a stroke, a stop signal, and a kill at once or
+# a few milliseconds later, so that some kills land while the look is being written. The look
+# is then the one from before or the new one, complete; never damaged, and never set aside by
+# the next start that reads it as the menu does.
+cat >"$tmp/stroke.json" <<'JSON'
+{ "window": [540, 960], "seed": 5,
+  "steps": [{"wait": 2.6}, {"key": "5"}, {"press": {"world": [-2.2, 0.9]}},
+            {"move": {"world": [2.2, 0.9]}, "seconds": 1.2}, {"release": {}}, {"wait": 0.5},
+            {"screenshot": "stroked"}, {"wait": 3000}] }
+JSON
+d="$tmp/salon"
+saved=0
+for run in $(seq 1 "${TRE_KILL_LOOK_RUNS:-12}"); do
+    rm -rf "$tmp/shots"
+    "$exe" --replay "$tmp/stroke.json" --scene 2 --character 0 --screenshot-dir "$tmp/shots" --data-dir "$d" \
+        --log off 2>/dev/null &
+    pid=$!
+    for _ in $(seq 1 600); do [ -e "$tmp/shots/stroked.png" ] && break; sleep 0.1; done
+    [ -e "$tmp/shots/stroked.png" ] || { kill -KILL "$pid"; fail "the stroke never happened"; }
+    kill -TERM "$pid"
+    ms=$((RANDOM % 40))
+    sleep "0.$(printf '%03d' "$ms")"
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    if [ -e "$d/0/0" ]; then
+        version "$d/0/0" hatID >/dev/null
+        saved=$((saved + 1))
+    fi
+    [ -z "$(find "$d" -name '*.unreadable*')" ] || fail "a file was found damaged"
+done
+"$exe" --headless --scene 2 --character 0 --frames 2 --data-dir "$d" --log off
+[ -z "$(find "$d" -name '*.unreadable*')" ] || fail "the next start found the look damaged"
+left=$(find "$d" -name '*.tmp-*')
+[ -z "$left" ] || fail "temporary files left after the next start: $left"
+echo "kill while saving the look ok: $saved of ${TRE_KILL_LOOK_RUNS:-12} runs had saved it"
 echo "kill while saving ok: $runs kills, $torn left a temporary file, last versions $game/$character"

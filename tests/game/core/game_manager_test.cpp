@@ -189,6 +189,40 @@ TEST_F(GameManagerTest, SaveWaitIsBuiltOnceFromTheSceneValue) {
     EXPECT_EQ(Writes(h, 0), 1);
 }
 
+// The pause and quit save writes what changed since the record became current or was last
+// written, exactly as an immediate save would, and nothing otherwise.
+TEST_F(GameManagerTest, SaveIfChangedWritesOnlyAChangedRecord) {
+    SceneHarness h;
+    GameManager* gm = BuildManager(h);
+    gm->selectedCharacterID = 3;
+    EXPECT_FALSE(gm->SaveCurrentCharacterDataIfChanged());  // no record at all
+    CharacterData fresh = testing::SampleCharacter(4);
+    fresh.isCharacterDataUpdate = false;
+    gm->SetCurrentCharacterData(Holder(fresh));
+    EXPECT_FALSE(gm->SaveCurrentCharacterDataIfChanged());
+    // Entries filled in by her strands, with nothing styled yet, are not a change to keep.
+    gm->currentCharacterData()->characterData.hairDatas[0].yScale = 1.25f;
+    EXPECT_FALSE(gm->SaveCurrentCharacterDataIfChanged());
+    EXPECT_EQ(Writes(h, 3), 0);
+
+    gm->currentCharacterData()->characterData.isCharacterDataUpdate = true;
+    gm->currentCharacterData()->characterData.hatID = 9;
+    gm->SaveCurrentCharacterData(false);  // a deferred save waiting is replaced, as home would
+    EXPECT_TRUE(gm->SaveCurrentCharacterDataIfChanged());
+    EXPECT_FALSE(gm->savePending());
+    EXPECT_EQ(Writes(h, 3), 1);
+    EXPECT_EQ(FileHandler::LoadData<CharacterData>("3")->hatID, 9);
+    EXPECT_FALSE(gm->SaveCurrentCharacterDataIfChanged());  // written: nothing new since
+
+    gm->currentCharacterData()->characterData.hairDatas[1].yScale = 0.5f;
+    EXPECT_TRUE(gm->SaveCurrentCharacterDataIfChanged());
+    EXPECT_EQ(Writes(h, 3), 2);
+    gm->SaveCurrentCharacterData(true);  // home writes even what is unchanged
+    EXPECT_EQ(Writes(h, 3), 3);
+    EXPECT_FALSE(gm->SaveCurrentCharacterDataIfChanged());
+    EXPECT_EQ(Writes(h, 3), 3);
+}
+
 TEST_F(GameManagerTest, SavingWithoutACurrentRecordWritesNothing) {
     SceneHarness h;
     GameManager* gm = BuildManager(h);
