@@ -29,7 +29,7 @@ std::to_chars_result FloatToCharsViaC(char* first, char* last, float value, std:
     if (!std::isfinite(value)) {
         n = std::snprintf(buf, sizeof buf, "%s%s", std::signbit(value) ? "-" : "", std::isnan(value) ? "nan" : "inf");
     } else {
-        const char* spec = format == std::chars_format::scientific ? "%.*e"
+        const char* pattern = format == std::chars_format::scientific ? "%.*e"
                            : format == std::chars_format::fixed    ? "%.*f"
                                                                    : "%.*g";
         // The fewest digits that read back to the same float; printf rounds each length to the
@@ -37,7 +37,7 @@ std::to_chars_result FloatToCharsViaC(char* first, char* last, float value, std:
         const int most = format == std::chars_format::fixed ? 60 : 9;
         const int least = format == std::chars_format::general ? 1 : 0;
         for (int precision = least; precision <= most; ++precision) {
-            n = std::snprintf(buf, sizeof buf, spec, precision, static_cast<double>(value));
+            n = std::snprintf(buf, sizeof buf, pattern, precision, static_cast<double>(value));
             if (n > 0 && n < static_cast<int>(sizeof buf) && SameFloat(ReadBack(buf), value)) break;
         }
     }
