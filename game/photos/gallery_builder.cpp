@@ -117,7 +117,6 @@ engine::SceneObject* BuildGalleryPanel(engine::Transform& parent, engine::SceneO
     hint->raycastTarget = false;
 
     auto* gallery = panel->gameObject().AddComponent<UiGallery>();
-    panel->gameObject().AddComponent<PopUp>();  // the back key closes it
     gallery->galleryImageTemplate = MakeGalleryImageTemplate();
     gallery->characterSelectionCanvas = characterSelectionCanvas;
     gallery->askGrownUp = std::move(askGrownUp);
@@ -132,9 +131,12 @@ engine::SceneObject* BuildGalleryPanel(engine::Transform& parent, engine::SceneO
     engine::Button* home = engine::CreateButton("Home", root, {0, 1}, {0, 1}, {40, -70}, {170, 170},
                                                 Art("art/toolbar/home"));
     engine::Ref<UiGallery> g(gallery);
-    engine::BindClick(home, "UiGallery.OnHomeButtonClick()", [g] {
+    const auto goHome = [g] {
         if (g) g->OnHomeButtonClick();
-    });
+    };
+    engine::BindClick(home, "UiGallery.OnHomeButtonClick()", goHome);
+    // The back key leaves the gallery as its home button does.
+    panel->gameObject().AddComponent<PopUp>()->onBackKey = goHome;
     world.EndBuild();
     return &panel->gameObject();
 }

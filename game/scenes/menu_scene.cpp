@@ -26,6 +26,7 @@
 #include "game/screens/base_system_back_button_handeler.h"
 #include "game/screens/exit_pop_up.h"
 #include "game/screens/grown_ups_gate.h"
+#include "game/screens/pop_up.h"
 #include "game/screens/ui_character_selection.h"
 #include "game/screens/ui_language_list.h"
 #include "game/screens/ui_settings.h"
@@ -311,6 +312,8 @@ SceneObject* BuildResume(SceneObject* menu) {
     resume->resumeCharacterParent = savedParent;
     Button* back = CreateRoundButton("Exit", c, {0, 1}, {0, 1}, {40, -40}, 190, "pink", "art/ui/icon_back");
     engine::BindClick(back, "UiResume.OnExitButtonClick()", Call(resume, &UiResume::OnExitButtonClick));
+    // The back key leaves this screen the way its back button does: back to the characters.
+    screen->AddComponent<PopUp>()->onBackKey = Call(resume, &UiResume::OnExitButtonClick);
     screen->SetActive(false);
     return screen;
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/core/game_manager.h"
 #include "game/screens/fade_screen.h"
+#include "game/screens/pop_up.h"
 
 namespace tresselle {
 
@@ -45,6 +46,14 @@ bool BaseSystemBackButtonHandeler::CloseNewestPopUp() {
     while (!activePopUps.empty() && !activePopUps.back()) activePopUps.pop_back();
     if (activePopUps.empty()) return false;
     engine::Ref<engine::SceneObject> last = activePopUps.back();
+    const PopUp* marker = last->GetComponent<PopUp>();
+    if (marker && marker->onBackKey) {
+        // The screen's own way out hides it, and hiding withdraws it from the list; a way out
+        // that keeps it open (still busy) keeps it listed for the next press.
+        const std::function<void()> back = marker->onBackKey;
+        back();
+        return true;
+    }
     last->SetActive(false);
     RemovePopUp(last.get());
     return true;

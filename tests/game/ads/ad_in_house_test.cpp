@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -312,13 +313,23 @@ TEST_F(PromotionTest, NoNetworkNoPromotionThisRun) {
 
 // Hostile server answers: nothing outside the picture cache changes, nothing unsafe is opened.
 TEST_F(PromotionTest, FileIdsThatAreNotPlainNamesAreRefused) {
-    const std::string outside = (fs::temp_directory_path() / "tresselle-promo-outside").string();
+    // A private folder holds both the data folder and its neighbour, so that ids climbing out of
+    // the data folder aim at a real folder, and parallel runs never share it.
+    std::string tmpl = (fs::temp_directory_path() / "tresselle-promo-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const fs::path root = tmpl;
+    const std::string data = (root / "data").string();
+    const std::string outside = (root / "outside").string();
     fs::create_directories(outside);
     const auto outsideBefore = Listing(outside);
-    for (const std::string& id : std::initializer_list<std::string>{"../evil", "../../tresselle-promo-outside/evil", "a/b", ".hidden", "x y", "%2e%2e",
-                                 "C:\\evil", std::string(101, 'a'), "X?a=1", "X#frag", "/etc/passwd"}) {
+    for (const std::string& id : std::initializer_list<std::string>{"../outside/evil",
+                                 "../../" + root.filename().string() + "/outside/evil", "a/b", ".hidden", "x y",
+                                 "%2e%2e", "C:\\evil", std::string(101, 'a'), "X?a=1", "X#frag", "/etc/passwd"}) {
         SCOPED_TRACE(id);
-        SceneHarness h;
+        fs::create_directories(data);
+        HarnessOptions options;
+        options.reuseDataDir = data;
+        SceneHarness h(options);
         server.Put("/f/android_tresselle.txt", "12;" + id);
         StartRun(h, folder);
         EXPECT_EQ(record(), GameData{});
@@ -326,7 +337,7 @@ TEST_F(PromotionTest, FileIdsThatAreNotPlainNamesAreRefused) {
         EXPECT_EQ(Listing(h.dataDir()), (std::set<std::string>{"preferences.json"}));
     }
     EXPECT_EQ(Listing(outside), outsideBefore);
-    fs::remove_all(outside);
+    fs::remove_all(root);
 }
 
 TEST_F(PromotionTest, OnlyHttpsAndStoreLinksAreOpened) {

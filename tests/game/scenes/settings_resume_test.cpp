@@ -235,29 +235,47 @@ TEST_F(ResumeTest, RestartSavesAtOnceWithTheFlagCleared) {
     EXPECT_EQ(engine::SceneManager::activeSceneIndex(), kGameplayScene);
 }
 
-TEST_F(ResumeTest, ExitGoesBackToTheMenuAndEachOpeningMakesFreshPreviews) {
-    SceneHarness h;
-    OpenResume(h);
-    EXPECT_EQ(GameManager::gameLoadTimes, 1);
-    EXPECT_EQ(engine::World::Get().FindObjectsOfType<UiResume>().size(), 1u);
-    ASSERT_TRUE(TapAction(h, "UiResume.OnExitButtonClick()"));
-    h.Step();
-    EXPECT_EQ(GameManager::gameLoadTimes, 0);
-    EXPECT_TRUE(Active("CharacterSelection"));
-    EXPECT_FALSE(Active("ResumeCanvas"));
-    const auto previews = [] {
-        int n = 0;
-        for (auto* c : engine::World::Get().FindObjectsOfType<ResumeCharacterController>())
-            if (c->gameObject().transform().parent() && c->gameObject().transform().parent()->gameObject().name().find(
-                                                                "Parent") != std::string::npos)
-                ++n;
-        return n;
-    };
-    EXPECT_EQ(previews(), 0);
-    ASSERT_TRUE(TapAction(h, "UiCharacterSelection.OnPlayButtonClick(0)"));
-    ASSERT_TRUE(WaitForFades(h));
-    h.Step();
-    EXPECT_EQ(previews(), 2);
+// The screen's back button and the back key leave it the same way: back to the characters, not
+// to the question whether to quit, which only a further press asks.
+TEST_F(ResumeTest, ExitAndTheBackKeyGoBackToTheMenuAndEachOpeningMakesFreshPreviews) {
+    for (const bool backKey : {false, true}) {
+        SCOPED_TRACE(backKey ? "back key" : "exit button");
+        SceneHarness h;
+        OpenResume(h);
+        EXPECT_EQ(GameManager::gameLoadTimes, 1);
+        EXPECT_EQ(engine::World::Get().FindObjectsOfType<UiResume>().size(), 1u);
+        if (backKey)
+            h.PressBack();
+        else
+            ASSERT_TRUE(TapAction(h, "UiResume.OnExitButtonClick()"));
+        h.Step();
+        EXPECT_EQ(GameManager::gameLoadTimes, 0);
+        EXPECT_TRUE(Active("CharacterSelection"));
+        EXPECT_FALSE(Active("ResumeCanvas"));
+        EXPECT_FALSE(Active("ExitPopUp"));
+        const auto previews = [] {
+            int n = 0;
+            for (auto* c : engine::World::Get().FindObjectsOfType<ResumeCharacterController>())
+                if (c->gameObject().transform().parent() &&
+                    c->gameObject().transform().parent()->gameObject().name().find("Parent") != std::string::npos)
+                    ++n;
+            return n;
+        };
+        EXPECT_EQ(previews(), 0);
+        ASSERT_TRUE(TapAction(h, "UiCharacterSelection.OnPlayButtonClick(0)"));
+        ASSERT_TRUE(WaitForFades(h));
+        h.Step();
+        EXPECT_EQ(previews(), 2);
+        if (!backKey) continue;
+        // Out again by the key, then the key on the menu itself asks to quit.
+        h.PressBack();
+        h.Step();
+        ASSERT_TRUE(Active("CharacterSelection"));
+        h.PressBack();
+        h.Step();
+        EXPECT_TRUE(Active("ExitPopUp"));
+        EXPECT_FALSE(Active("ResumeCanvas"));
+    }
 }
 
 }  // namespace
