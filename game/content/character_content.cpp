@@ -1,5 +1,6 @@
 #include "game/content/character_content.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -162,25 +163,33 @@ void Fill(CharacterController& c, const std::string& fill, SceneObject& object) 
     }
 }
 
-// The cap of hair under the strands, from the art beside her default strand. It sits beside the
-// container rather than in it, so that the container holds only strands, each at its hair id.
-void AddHairBase(const CharacterDescription& d, SceneObject& container, std::vector<const SpriteRenderer*> strands) {
+// The caps of hair under the strands, from the art beside her default strand: one for every kind
+// of hair by its HairType value, her own first. The cap sits beside the container rather than in
+// it, so that the container holds only strands, each at its hair id.
+constexpr std::array<const char*, HairBase::kKinds> kCapNames = {"hairBase", "hairBaseStraight", "hairBaseCurl",
+                                                                 "hairBaseExtraCurl", "hairBaseBraid"};
+
+void AddHairBase(const CharacterDescription& d, SceneObject& container, std::vector<const SpriteRenderer*> strands,
+                 std::vector<const Hair*> hairs) {
     const auto it = d.hairComponents.find("defaultHair");
     if (it == d.hairComponents.end() || it->second.empty()) return;
     const std::string& strandPath = it->second.front();
     const std::size_t slash = strandPath.rfind('/');
     if (slash == std::string::npos) return;
-    engine::SpritePtr art = LoadSprite(strandPath.substr(0, slash) + "/hairBase");
-    if (!art) return;
+    std::array<engine::SpritePtr, HairBase::kKinds> caps;
+    for (std::size_t k = 0; k < caps.size(); ++k) caps[k] = LoadSprite(strandPath.substr(0, slash + 1) + kCapNames[k]);
+    if (!caps[0]) return;
     engine::Transform* parent = container.transform().parent();
     SceneObject* object = engine::World::Get().Create("HairBase", parent ? parent : &container.transform());
     object->transform().SetLocalPosition(container.transform().localPosition());
     auto* r = object->AddComponent<SpriteRenderer>();
-    r->sprite = std::move(art);
+    r->sprite = caps[0];
     r->sortingOrder = kHairBaseOrder;
     auto* base = object->AddComponent<HairBase>();
     base->thisRenderer = r;
     base->strands = std::move(strands);
+    base->hairs = std::move(hairs);
+    base->caps = std::move(caps);
     HairBase::MeanColour(base->strands, r->color);
 }
 
@@ -239,6 +248,7 @@ void BuildCharacter(const CharacterDescription& d, SceneObject& root) {
     } else {
         const HairComponents* art = controller->_hairComponents.get();
         std::vector<const SpriteRenderer*> shown;
+        std::vector<const Hair*> hairs;
         for (const StrandLayout& s : d.strands) {
             SceneObject* strand =
                 engine::World::Get().Create("Strand" + std::to_string(s.hairId), &container->second->transform());
@@ -254,8 +264,9 @@ void BuildCharacter(const CharacterDescription& d, SceneObject& root) {
             flutter->hairSubLayer = SubLayerByName(s.subLayer);
             AddRibbon(*strand, *r, s);
             shown.push_back(r);
+            hairs.push_back(hair);
         }
-        AddHairBase(d, *container->second, std::move(shown));
+        AddHairBase(d, *container->second, std::move(shown), std::move(hairs));
     }
 
     // The controller binds its curves to her children by path, so it goes on once they all exist.

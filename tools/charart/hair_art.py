@@ -57,8 +57,10 @@ class Canvas:
         self.h = height
         self.items = []  # (kind, data)
 
-    def shape(self, pts, fill, opacity=1.0):
-        self.items.append(("path", pts, fill, opacity))
+    def shape(self, pts, fill, opacity=1.0, fade=None):
+        """A filled outline; `fade` ((y, opacity), ...) in art pixels varies its opacity from the
+        root to the tip, so a lock can grow out of the hair under it with no edge at its root."""
+        self.items.append(("path", pts, fill, opacity if fade is None else (opacity, tuple(fade))))
 
     def circle(self, cx, cy, r, fill, opacity=1.0):
         self.items.append(("circle", (cx, cy, r), fill, opacity))
@@ -78,16 +80,36 @@ class Canvas:
                 out += [p[0] for p in it[1]]
         return out
 
-    def svg(self, mirror=False, min_width=20):
-        """Centred on x = 0 at the root; the width is what the art needs on both sides."""
-        half = max(abs(x) for x in self.xs()) + 3
-        w = max(min_width, 2 * half)
+    def svg(self, mirror=False, min_width=20, width=None):
+        """Centred on x = 0 at the root; the width is what the art needs on both sides, or
+        `width` when the picture's box is fixed (the art must then fit inside it)."""
+        reach = max(abs(x) for x in self.xs())
+        w = max(min_width, 2 * (reach + 3))
+        squeeze = 1.0
+        if width is not None:
+            # art wider than its box is narrowed to fit, never cut off at the box's edge
+            squeeze = min(1.0, (width / 2 - 2) / reach)
+            w = width
         ox = w / 2
         out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">'
                % (f(w), f(self.h), f(w), f(self.h))]
-        mx = (lambda x: ox - x) if mirror else (lambda x: ox + x)
+        mx = (lambda x: ox - x * squeeze) if mirror else (lambda x: ox + x * squeeze)
+        fades = 0
         for kind, data, col, extra in self.items:
-            if kind == "path":
+            if kind == "path" and isinstance(extra, tuple):
+                # a gradient down the art's height: the same in the mirrored art
+                opacity, stops = extra
+                fades += 1
+                top, bottom = min(y for y, _ in stops), max(y for y, _ in stops)
+                span = (bottom - top) or 1.0
+                out.append('<defs><linearGradient id="f%d" gradientUnits="userSpaceOnUse" x1="0" y1="%s" x2="0" y2="%s">'
+                           % (fades, f(top), f(bottom)) +
+                           "".join('<stop offset="%.3f" stop-color="%s" stop-opacity="%.2f"/>'
+                                   % ((y - top) / span, col, a * opacity) for y, a in sorted(stops)) +
+                           '</linearGradient></defs>')
+                pts = [(mx(x), y) for x, y in data]
+                out.append('<path d="%s" fill="url(#f%d)"/>' % (smooth_path(pts), fades))
+            elif kind == "path":
                 pts = [(mx(x), y) for x, y in data]
                 op = '' if extra >= 1 else ' fill-opacity="%.2f"' % extra
                 out.append('<path d="%s" fill="%s"%s/>' % (smooth_path(pts), col, op))
@@ -105,11 +127,13 @@ class Canvas:
         return "\n".join(out) + "\n"
 
 
-def ribbon(center, width, u0=0.0, u1=1.0, n=36, root_round=0.05, tip_round=0.5, cap=None):
+def ribbon(center, width, u0=0.0, u1=1.0, n=36, root_round=0.05, tip_round=0.5, cap=None, taper=None):
     """Outline of a tapered band along center(u) -> (x, y) with width(u); rounded at both ends.
 
     The width narrows by (1 - k) ** tip_round towards the tip; `cap` (a fraction of the length)
-    closes the last part like a half circle instead, for a round tip."""
+    closes the last part like a half circle instead, for a round tip; `taper` (a fraction of the
+    length) keeps the band full until then and draws it out into a soft point, like the end of
+    a lock of hair."""
     left, right = [], []
     for i in range(n + 1):
         u = u0 + (u1 - u0) * i / n
@@ -125,7 +149,11 @@ def ribbon(center, width, u0=0.0, u1=1.0, n=36, root_round=0.05, tip_round=0.5, 
         # Round ends: the width closes like a circle near the root and like a long ellipse at the tip.
         if root_round > 0 and k < root_round:
             w *= math.sqrt(max(0.0, 1 - ((root_round - k) / root_round) ** 2))
-        if cap:
+        if taper:
+            w *= 1 - 0.2 * k
+            if k > 1 - taper:
+                w *= ((1 - k) / taper) ** 0.7
+        elif cap:
             w *= 1 - 0.72 * k
             if k > 1 - cap:
                 w *= math.sqrt(max(0.0, 1 - ((k - (1 - cap)) / cap) ** 2))
@@ -144,34 +172,50 @@ def strand_y(u, h=H, top=4.0, bottom=2.0):
 
 # ---- the lock shapes -------------------------------------------------------------------------
 
-def soft_lock(c, bend, wmax, fan=0.35, lengths=(1.0, 0.93, 0.87), wave=0.0, waves=1.5, h=H, sheen=0.85):
-    """A smooth lock: sub-locks that share the root and part a little towards their round tips."""
+def soft_lock(c, bend, wmax, fan=0.35, lengths=(1.0, 0.93, 0.87), wave=0.0, waves=1.5, h=H, sheen=0.6):
+    """A smooth lock: one soft body that narrows all along into a point, with a shorter sub-lock
+    behind it that parts off to one side at the tip, a shade down one edge and a soft sheen.
+
+    The root fades in over the first part of the length, so the lock grows out of the hair
+    under it instead of starting at an edge; few, soft-ended marks keep it from reading as a
+    stick with stripes."""
     def base(u):
         return bend(u) + wave * math.sin(2 * math.pi * waves * u) * (0.3 + 0.7 * u)
-    span = h - 6
-    # (root offset, tip offset, width) of the two side sub-locks and the front one, in wmax
-    parts = [(-0.16, -fan, 0.62), (0.16, fan * 0.85, 0.6), (0.0, fan * 0.1, 0.74)]
-    centres = []
-    for k, (ro, to, wd) in enumerate(parts):
-        L = lengths[k]
-        cen = (lambda ro, to: lambda u: (base(u) + wmax * (ro * (1 - u) + to * u ** 2), strand_y(u, h)))(ro, to)
-        wk = wd * wmax
-        wid = (lambda wk: lambda u: wk * (0.92 + 0.2 * math.sin(math.pi * min(1.0, u * 1.5))))(wk)
-        cap = min(0.35, wk * 0.55 / (span * L))
-        centres.append((cen, wk, L, cap))
-        if k < 2:
-            c.shape(ribbon(cen, wid, 0.0, L, cap=cap), BACK)
-            c.shape(ribbon(cen, lambda u, wk=wk: wk * 0.6, 0.03, L * 0.97, cap=cap * 1.6), BASE, 0.9)
-        else:
-            c.shape(ribbon(cen, wid, 0.0, L, cap=cap), BASE)
-    cen, wk, L, cap = centres[2]
-    shade = lambda u: (cen(u)[0] + wk * 0.26, cen(u)[1])
-    c.shape(ribbon(shade, lambda u: wk * 0.26, 0.06, L * 0.97, cap=cap * 2), BACK, 0.5)
-    hl = lambda u: (cen(u)[0] - wk * 0.14, cen(u)[1])
-    c.shape(ribbon(hl, lambda u: wk * 0.22, 0.08, L * 0.85, root_round=0.25, tip_round=0.9), LIGHT, sheen)
-    cen1, wk1, L1, cap1 = centres[1]
-    hl2 = lambda u: (cen1(u)[0] + wk1 * 0.05, cen1(u)[1])
-    c.shape(ribbon(hl2, lambda u: wk1 * 0.16, 0.25, L1 * 0.85, root_round=0.3, tip_round=0.9), LIGHT, 0.5)
+    y = lambda u: strand_y(u, h)
+    root_fade = ((y(0.0), 0.2), (y(0.04), 0.6), (y(0.1), 1.0))
+
+    def body(k):
+        # full and a little swollen in the first half, then drawn out into a soft point
+        w = 0.88 + 0.12 * math.sin(math.pi * min(1.0, k * 1.8))
+        if k > 0.5:
+            w *= ((1.0 - k) / 0.5) ** 0.6
+        return w
+
+    def lock(off, L, wk):
+        cen = lambda u: (base(u) + wmax * off * u ** 1.6, y(u))
+        wid = lambda u: wk * body(u / L)
+        return cen, wid
+
+    # behind: a shorter sub-lock in shade that parts from the body towards its own point
+    cen_b, wid_b = lock(fan * 0.9, lengths[1], wmax * 0.7)
+    c.shape(ribbon(cen_b, wid_b, 0.0, lengths[1], n=40, root_round=0.0, tip_round=0.0), BACK, fade=root_fade)
+    cen_s, wid_s = lock(-fan * 0.7, lengths[2], wmax * 0.58)
+    c.shape(ribbon(cen_s, wid_s, 0.0, lengths[2], n=40, root_round=0.0, tip_round=0.0), BACK, 0.85, fade=root_fade)
+    # the body
+    cen, wid = lock(0.0, lengths[0], wmax * 0.92)
+    c.shape(ribbon(cen, wid, 0.0, lengths[0], n=48, root_round=0.0, tip_round=0.0), BASE, fade=root_fade)
+    # the shade down its right edge, soft at both ends
+    edge = lambda u: (cen(u)[0] + wid(u) * 0.3, cen(u)[1])
+    c.shape(ribbon(edge, lambda u: wid(u) * 0.3, 0.04, lengths[0] * 0.9, n=40, root_round=0.0, tip_round=0.0),
+            BACK, 0.55, fade=((y(0.04), 0.0), (y(0.2), 1.0), (y(0.75), 1.0), (y(0.9), 0.0)))
+    # a fine line of strands down the middle
+    line = lambda u: (cen(u)[0] + wid(u) * 0.05, cen(u)[1])
+    c.shape(ribbon(line, lambda u: max(2.0, wmax * 0.045), 0.12, lengths[0] * 0.78, n=40, root_round=0.3,
+                   tip_round=1.0), DEEP, 0.35, fade=((y(0.12), 0.0), (y(0.3), 1.0), (y(0.78), 0.0)))
+    # the sheen: a soft lens on the lit side
+    hl = lambda u: (cen(u)[0] - wid(u) * 0.2, cen(u)[1])
+    c.shape(ribbon(hl, lambda u: wid(u) * 0.2, 0.1, lengths[0] * 0.62, n=40, root_round=0.4, tip_round=0.9),
+            LIGHT, sheen, fade=((y(0.1), 0.0), (y(0.24), 1.0), (y(0.45), 0.8), (y(0.62), 0.0)))
 
 
 def wavy_lock(c, wmax, amp, waves, phase=0.0, h=H, lean=0.0):
@@ -181,9 +225,9 @@ def wavy_lock(c, wmax, amp, waves, phase=0.0, h=H, lean=0.0):
                           strand_y(u, h))
     widths = lambda u: wmax * 0.55 * (1.0 - 0.2 * u)
     back = cen(phase + 0.9, 0.9)
-    c.shape(ribbon(back, widths, 0.0, 0.94, n=60, cap=0.06), BACK)
+    c.shape(ribbon(back, widths, 0.0, 0.94, n=60, taper=0.18), BACK)
     front = cen(phase, 1.0)
-    c.shape(ribbon(front, lambda u: wmax * 0.7 * (1.0 - 0.1 * u), 0.0, 1.0, n=60, cap=0.07), BASE)
+    c.shape(ribbon(front, lambda u: wmax * 0.7 * (1.0 - 0.1 * u), 0.0, 1.0, n=60, taper=0.2), BASE)
     # crest highlights: short soft lenses where the front lock turns towards the light
     for j in range(int(waves * 2) + 1):
         uc = (j + 0.25 - phase / (2 * math.pi)) / (2 * waves)
@@ -248,8 +292,9 @@ def puff_lock(c, wmax, seed, h=H, lean=0.0):
     rnd = random.Random(seed)
     blobs = []
     u = 0.03
-    while u < 0.94:
-        r = wmax * 0.5 * (1.0 - 0.35 * u) * rnd.uniform(0.85, 1.05)
+    while u < 0.97:
+        # the coils grow smaller towards the tip, so the lock ends in a soft point of little curls
+        r = wmax * 0.5 * (1.0 - 0.35 * u) * (1.0 - 0.65 * max(0.0, u - 0.62) / 0.38) * rnd.uniform(0.85, 1.05)
         x = lean * u * u + rnd.uniform(-0.12, 0.12) * wmax
         blobs.append((x, strand_y(u, h), r))
         u += r / (h - 6) * rnd.uniform(0.8, 1.05)
@@ -266,7 +311,7 @@ def puff_lock(c, wmax, seed, h=H, lean=0.0):
             c.stroke([(ax - s, ay), (ax - s * 0.2, ay + s * 0.9), (ax + s * 0.8, ay + s * 0.4)], LIGHT,
                      max(2.0, r * 0.12), 0.75)
     x, y, r = blobs[-1]
-    c.circle(x, y - r * 0.6, r * 0.7, BASE)
+    c.circle(x, y - r * 0.5, r * 0.45, BASE)
 
 
 def braid(c, wmax, h=H, sway=0.0):
@@ -312,59 +357,60 @@ STYLES = {
 
 
 def character_set(style):
+    """Every lock picture of one hair style: name -> (canvas, mirrored)."""
     p = STYLES[style]
     w = p["wmax"]
     out = {}
 
-    def lock(bend_amount, wave=p["wave"], lengths=(1.0, 0.9, 0.8), fan=p["fan"], wmax=w, sheen=0.85):
+    def lock(bend_amount, wave=p["wave"], lengths=(1.0, 0.9, 0.8), fan=p["fan"], wmax=w, sheen=0.6):
         c = Canvas()
         bend = lambda u: w * bend_amount * (u ** 1.7)
         soft_lock(c, bend, wmax, fan=fan, lengths=lengths, wave=w * wave, sheen=sheen)
         return c
 
     if style == "coily":
-        c = Canvas(); puff_lock(c, w, 11, lean=w * 0.18); out["defaultHair"] = c.svg()
-        c = Canvas(); puff_lock(c, w, 11, lean=w * 0.18); out["defaultRotateHair"] = c.svg(mirror=True)
-        c = Canvas(); puff_lock(c, w * 1.05, 12, lean=w * 0.45); out["defaultFlutter0"] = c.svg()
-        c = Canvas(); puff_lock(c, w * 1.05, 13, lean=-w * 0.3); out["defaultFlutter1"] = c.svg()
+        c = Canvas(); puff_lock(c, w, 11, lean=w * 0.18); out["defaultHair"] = (c, False)
+        c = Canvas(); puff_lock(c, w, 11, lean=w * 0.18); out["defaultRotateHair"] = (c, True)
+        c = Canvas(); puff_lock(c, w * 1.05, 12, lean=w * 0.45); out["defaultFlutter0"] = (c, False)
+        c = Canvas(); puff_lock(c, w * 1.05, 13, lean=-w * 0.3); out["defaultFlutter1"] = (c, False)
     else:
         b = p["default_bend"]
-        out["defaultHair"] = lock(b).svg()
-        out["defaultRotateHair"] = lock(b).svg(mirror=True)
-        out["defaultFlutter0"] = lock(b + 0.45, lengths=(1.0, 0.88, 0.78), fan=p["fan"] * 1.5).svg()
-        out["defaultFlutter1"] = lock(b - 0.25, lengths=(0.97, 0.92, 0.8), fan=p["fan"] * 1.3).svg()
+        out["defaultHair"] = (lock(b), False)
+        out["defaultRotateHair"] = (lock(b), True)
+        out["defaultFlutter0"] = (lock(b + 0.45, lengths=(1.0, 0.88, 0.78), fan=p["fan"] * 1.5), False)
+        out["defaultFlutter1"] = (lock(b - 0.25, lengths=(0.97, 0.92, 0.8), fan=p["fan"] * 1.3), False)
 
     # Straightened: long and smooth whatever the hair's own texture.
     sw = w * (0.85 if style != "coily" else 0.8)
-    out["straightHair"] = lock(0.0, wave=0.0, lengths=(1.0, 0.96, 0.92), fan=0.12, wmax=sw, sheen=0.95).svg()
-    out["straightFlutter0"] = lock(0.35, wave=0.0, lengths=(1.0, 0.93, 0.88), fan=0.25, wmax=sw, sheen=0.95).svg()
-    out["straightFlutter1"] = lock(-0.3, wave=0.0, lengths=(0.98, 0.95, 0.86), fan=0.25, wmax=sw, sheen=0.95).svg()
+    out["straightHair"] = (lock(0.0, wave=0.0, lengths=(1.0, 0.96, 0.92), fan=0.12, wmax=sw, sheen=0.7), False)
+    out["straightFlutter0"] = (lock(0.35, wave=0.0, lengths=(1.0, 0.93, 0.88), fan=0.25, wmax=sw, sheen=0.7), False)
+    out["straightFlutter1"] = (lock(-0.3, wave=0.0, lengths=(0.98, 0.95, 0.86), fan=0.25, wmax=sw, sheen=0.7), False)
 
     # Curled: loose ringlets.
     cw = w * 0.95
     def curl(phase, lean, amp=0.42):
         c = Canvas(); wavy_lock(c, cw, cw * amp, 2.5, phase=phase, lean=cw * lean); return c
-    out["curlHair"] = curl(0.0, 0.1).svg()
-    out["curlRotateHair"] = curl(0.0, 0.1).svg(mirror=True)
-    out["curlFlutter0"] = curl(0.6, 0.5).svg()
-    out["curlFlutter1"] = curl(-0.5, -0.35).svg()
+    out["curlHair"] = (curl(0.0, 0.1), False)
+    out["curlRotateHair"] = (curl(0.0, 0.1), True)
+    out["curlFlutter0"] = (curl(0.6, 0.5), False)
+    out["curlFlutter1"] = (curl(-0.5, -0.35), False)
 
     # Tight curls: springy coils.
     ew = w * (1.05 if style == "coily" else 0.95)
     def coils(lean, sway):
         c = Canvas(); coil_column(c, ew, 7.5, lean=ew * lean, sway=ew * sway); return c
-    out["extraCurlHair"] = coils(0.1, 0.0).svg()
-    out["extraCurlRotateHair"] = coils(0.1, 0.0).svg(mirror=True)
-    out["extraCurlFlutter0"] = coils(0.5, 0.05).svg()
-    out["extraCurlFlutter1"] = coils(-0.35, -0.05).svg()
+    out["extraCurlHair"] = (coils(0.1, 0.0), False)
+    out["extraCurlRotateHair"] = (coils(0.1, 0.0), True)
+    out["extraCurlFlutter0"] = (coils(0.5, 0.05), False)
+    out["extraCurlFlutter1"] = (coils(-0.35, -0.05), False)
 
     # Braided.
     bw = w * 0.95
     def plait(sway):
         c = Canvas(); braid(c, bw, sway=bw * sway); return c
-    out["braidHair"] = plait(0.0).svg()
-    out["braidFlutter0"] = plait(0.12).svg()
-    out["braidFlutter1"] = plait(-0.12).svg()
+    out["braidHair"] = (plait(0.0), False)
+    out["braidFlutter0"] = (plait(0.12), False)
+    out["braidFlutter1"] = (plait(-0.12), False)
     return out
 
 
@@ -374,53 +420,117 @@ def character_set(style):
 # or are cut short the child sees more hair there rather than the scalp or the salon behind.
 # Its lower edge is a hairline: down to the temples at the sides, above the brows in the middle.
 
-BASE_TOP = 2.02      # container units: the sprite spans y from 0 to here
-BASE_HALF = 1.24     # and x from -BASE_HALF to +BASE_HALF
+BASE_TOP = 2.1       # container units: the sprite spans y from 0 to here
+BASE_HALF = 1.5      # and x from -BASE_HALF to +BASE_HALF
+LINE_HALF = 1.08     # the hairline meets the sides here, beside her face
 
 CAPS = {
-    # (crown height, half-width at the temples, hairline at the middle, temple depth, bumps)
-    "flowing": (1.9, 1.17, 1.0, 0.28, 0),
-    "sleek": (1.88, 1.15, 1.05, 0.22, 0),
-    "wavy": (1.9, 1.17, 1.0, 0.32, 9),
-    "coily": (1.98, 1.22, 1.08, 0.34, 14),
+    # (crown height, half-width at the temples, hairline at the middle, temple height, parting x)
+    "flowing": (1.9, 1.38, 1.02, 0.3, -0.32),
+    "sleek": (1.88, 1.32, 1.06, 0.26, 0.0),
+    "wavy": (1.9, 1.38, 1.02, 0.32, -0.4),
+    "coily": (1.98, 1.4, 1.08, 0.34, None),
 }
 
+# How each kind of hair shapes the cap: (bumps round the crown, their height, points along the
+# hairline, how far they reach down, whether they are round scallops rather than points, how
+# far the hairline is drawn back, lines of strands from the parting or little curls).
+CAP_KINDS = {
+    "default": None,  # her own hair, by her style
+    "straight": (0, 0.0, 15, 0.07, False, 0.0, "lines"),
+    "curl": (10, 0.035, 11, 0.08, True, 0.0, "curls"),
+    "extraCurl": (16, 0.055, 13, 0.07, True, -0.02, "coils"),
+    "braid": (0, 0.0, 19, 0.045, False, 0.08, "lines"),
+}
+OWN_KIND = {"flowing": (0, 0.0, 13, 0.08, False, 0.0, "lines"),
+            "sleek": (0, 0.0, 17, 0.06, False, 0.0, "lines"),
+            "wavy": (9, 0.03, 11, 0.08, True, 0.0, "curls"),
+            "coily": (15, 0.05, 13, 0.07, True, 0.0, "coils")}
 
-def base_cap(style):
-    crown, half, mid, temple, bumps = CAPS[style]
+
+def base_cap(style, kind="default"):
+    """The cap for one character (by her style) in one kind of hair: a smooth dome for straight
+    hair, bumpy for curls; its hairline a row of little soft points (or round scallops for
+    curls) with a shade above it, never a hard edge; lines of strands or little curls on it, and
+    a sheen across the crown."""
+    crown, half, mid, temple, parting = CAPS[style]
+    bumps, bump_h, points, reach, round_points, drawn_back, texture = CAP_KINDS[kind] or OWN_KIND[style]
+    mid += drawn_back
     to_px = lambda x, y: ((x + BASE_HALF) * PPU, (BASE_TOP - y) * PPU)
+    n = 48
+    # the outer edge: down the sides past the temples, over the crown
     outer = []
-    n = 28
     for i in range(n + 1):
-        # from the left temple over the crown to the right temple
         a = math.pi * i / n
         x = -math.cos(a) * half
-        y = temple + (crown - temple) * math.sin(a) ** 0.62
+        y = temple - 0.12 + (crown - temple + 0.12) * math.sin(a) ** 0.62
         if bumps:
-            y += 0.035 * abs(math.sin(a * bumps))
-            x *= 1 + 0.02 * abs(math.sin(a * bumps))
+            y += bump_h * abs(math.sin(a * bumps))
+            x *= 1 + 0.6 * bump_h * abs(math.sin(a * bumps))
         outer.append((x, y))
-    line = []
-    for i in range(1, n):
-        # the hairline back from the right temple to the left, highest just off the middle
-        t = i / n
-        x = half * 0.94 * math.cos(math.pi * t)
+    # the hairline back from the right temple to the left, highest just off the middle, in a row
+    # of little points reaching down (or round scallops)
+    def hairline(t, depth=1.0):
+        x = min(half * 0.9, LINE_HALF) * math.cos(math.pi * t)
         lift = math.sin(math.pi * t) ** 0.7
-        y = temple + (mid - temple) * lift + 0.06 * math.sin(3 * math.pi * t)
-        line.append((x, y))
+        y = temple + (mid - temple) * lift
+        phase = abs(math.sin(math.pi * points * t))
+        dip = phase ** 0.6 if round_points else (1.0 - phase) ** 1.4
+        # the row fades out down the sides, where the locks in front cover the edge
+        return x, y - depth * reach * dip * (0.35 + 0.65 * lift)
+    m = 6 * points
+    line = [hairline(i / m) for i in range(1, m)]
     pts = [to_px(x, y) for x, y in outer + line]
     w, h = 2 * BASE_HALF * PPU, BASE_TOP * PPU
     out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">' % (f(w), f(h), f(w), f(h))]
     out.append('<path d="%s" fill="%s"/>' % (smooth_path(pts), CAP))
-    # a soft sheen across the crown, and a shade along the hairline, so it reads as hair
-    sheen = [to_px(x * 0.62, y * 0.97 + 0.12) for x, y in outer[6:-6]]
-    sheen += [to_px(x * 0.5, crown - 0.32 - 0.05 * math.cos(math.pi * k / 8)) for k, x in
-              enumerate([half * math.cos(math.pi * k / 8) for k in range(1, 8)])]
-    out.append('<path d="%s" fill="%s" fill-opacity="0.55"/>' % (smooth_path(sheen), BASE))
-    edge = [to_px(x, y + 0.08) for x, y in line[2:-2]] + [to_px(x, y) for x, y in reversed(line[2:-2])]
-    out.append('<path d="%s" fill="%s" fill-opacity="0.45"/>' % (smooth_path(edge), DEEP))
+    # a shade along the hairline, following its points, so the edge reads as hair turning under
+    shade = [hairline(i / m, 0.9) for i in range(3, m - 2)]
+    shade = [(x, y + 0.03) for x, y in shade] + [(x * 0.97, y + 0.16) for x, y in reversed(shade)]
+    out.append('<path d="%s" fill="%s" fill-opacity="0.35"/>' % (smooth_path([to_px(x, y) for x, y in shade]), DEEP))
+    # the texture of the hair on the cap
+    top = (parting if parting is not None else 0.0, crown - 0.04)
+    strokes = []
+    if texture == "lines":
+        # strands fanning from the parting down to the hairline and the sides
+        for k in range(1, 16):
+            t = k / 16
+            ex, ey = hairline(t, 0.0)
+            ex *= 0.97
+            ey += 0.1
+            mx, my = (top[0] + ex) / 2 * 1.18, (top[1] + ey) / 2 + 0.22
+            strokes.append(([(top[0] * 0.9 + ex * 0.1, top[1] - 0.05), (mx, my), (ex, ey)], DEEP, 3.2, 0.16))
+    else:
+        # little curls all over: rings of short arcs, larger and tighter for coils
+        rnd = random.Random(len(style) * 7 + len(kind))
+        r = 0.09 if texture == "coils" else 0.12
+        for row in range(4):
+            yy = crown - 0.18 - row * 0.22
+            span = half * (0.35 + 0.17 * row)
+            for k in range(4 + row * 2):
+                xx = -span + 2 * span * (k + 0.5) / (4 + row * 2) + rnd.uniform(-0.04, 0.04)
+                a0 = rnd.uniform(0, math.pi)
+                arc = [(xx + r * math.cos(a0 + j * 0.5), yy + r * 0.8 * math.sin(a0 + j * 0.5)) for j in range(7)]
+                strokes.append((arc, DEEP, 4.0, 0.3))
+                arc = [(x - r * 0.15, y + r * 0.15) for x, y in arc[:4]]
+                strokes.append((arc, LIGHT, 3.0, 0.35))
+    for pts_, col, width, op in strokes:
+        out.append('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linecap="round" stroke-opacity="%.2f"/>'
+                   % (smooth_path([to_px(x, y) for x, y in pts_], closed=False), col, f(width), op))
+    # a sheen across the crown: a crescent well inside the edge (the outer edge drawn in towards
+    # a point under the crown, so it can never stick out of the cap)
+    cx, cy = 0.0, crown - 0.75
+    arc = outer[10:-10]
+    band = [(cx + (x - cx) * 0.86, cy + (y - cy) * 0.86) for x, y in arc]
+    band += [(cx + (x - cx) * 0.66, cy + (y - cy) * 0.7) for x, y in reversed(arc)]
+    out.append('<path d="%s" fill="%s" fill-opacity="0.22"/>' % (smooth_path([to_px(x, y) for x, y in band]), LIGHT))
     out.append("</svg>")
     return "\n".join(out) + "\n"
+
+
+# The caps of every kind of hair, by the name her strands' art sits beside.
+CAP_FILES = {"default": "hairBase", "straight": "hairBaseStraight", "curl": "hairBaseCurl",
+             "extraCurl": "hairBaseExtraCurl", "braid": "hairBaseBraid"}
 
 
 def write_set(folder, files, pivots=None):
@@ -450,23 +560,30 @@ def falling_set():
     rnd = random.Random(5)
 
     def wisps(c, n, spread, wave_amp, waves, wd, curl=False):
+        # each wisp a short stretch of the piece, pointed at both ends and fading towards them,
+        # so the pieces read as light snippets rather than sticks however long the cut
         for k in range(n):
             x0 = spread * (k - (n - 1) / 2) / max(1, (n - 1) / 2)
             lean = rnd.uniform(-0.35, 0.35) * spread
             ph = rnd.uniform(0, math.pi)
-            u0, u1 = rnd.uniform(0.0, 0.06), rnd.uniform(0.9, 1.0)
+            span = rnd.uniform(0.5, 0.72)
+            u0 = rnd.uniform(0.02, 0.98 - span)
+            u1 = u0 + span
             cen = (lambda x0, lean, ph: lambda u: (x0 + lean * u + wave_amp * math.sin(2 * math.pi * waves * u + ph),
                                                    strand_y(u, FH, 8, 8)))(x0, lean, ph)
-            width = lambda u, wdk=wd * rnd.uniform(0.8, 1.1): wdk * (0.75 + 0.35 * math.sin(math.pi * u))
+            width = (lambda u, u0=u0, span=span, wdk=wd * rnd.uniform(0.8, 1.05):
+                     wdk * math.sin(math.pi * min(1.0, max(0.0, (u - u0) / span))) ** 0.7)
             col = BACK if k % 2 else BASE
-            c.shape(ribbon(cen, width, u0, u1, n=48, root_round=0.08, tip_round=0.45), col)
-            hl = (lambda cen: lambda u: (cen(u)[0] - wd * 0.15, cen(u)[1]))(cen)
-            c.shape(ribbon(hl, lambda u: wd * 0.28, u0 + 0.1, u1 - 0.15, n=40, root_round=0.3, tip_round=0.8),
-                    LIGHT, 0.7)
+            yy = lambda u: strand_y(u, FH, 8, 8)
+            fade = ((yy(u0), 0.0), (yy(u0 + span * 0.25), 1.0), (yy(u1 - span * 0.25), 1.0), (yy(u1), 0.0))
+            c.shape(ribbon(cen, width, u0, u1, n=48, root_round=0.0, tip_round=0.0), col, fade=fade)
+            hl = (lambda cen: lambda u: (cen(u)[0] - wd * 0.12, cen(u)[1]))(cen)
+            c.shape(ribbon(hl, lambda u: width(u) * 0.3, u0 + span * 0.2, u1 - span * 0.25, n=40, root_round=0.3,
+                           tip_round=0.8), LIGHT, 0.5, fade=fade)
 
-    c = Canvas(FH); wisps(c, 4, 42, 14, 0.6, 26); out["FallingDefaultHair"] = c.svg()
-    c = Canvas(FH); wisps(c, 4, 36, 5, 0.5, 24); out["FallingHairStraight"] = c.svg()
-    c = Canvas(FH); wisps(c, 3, 40, 32, 2.0, 26); out["FallingCurlHair"] = c.svg()
+    c = Canvas(FH); wisps(c, 3, 30, 12, 0.6, 20); out["FallingDefaultHair"] = c.svg()
+    c = Canvas(FH); wisps(c, 3, 26, 5, 0.5, 18); out["FallingHairStraight"] = c.svg()
+    c = Canvas(FH); wisps(c, 3, 30, 26, 2.0, 20); out["FallingCurlHair"] = c.svg()
 
     c = Canvas(FH)
     for k, dx in enumerate((-36, 6, 42)):
@@ -485,14 +602,24 @@ def falling_set():
     return out
 
 
+# A strand's picture is its box for the tools' hit test (its bounds), so each keeps the size it
+# has always had whatever is drawn inside it; a new picture takes what its art needs.
+BOXES = os.path.join(os.path.dirname(__file__), "hair_boxes.json")
+
+
 def main():
     # Which character wears which texture; the style names are this script's own.
     cast = {0: "flowing", 1: "coily", 2: "sleek", 3: "wavy"}
+    with open(BOXES) as fh:
+        boxes = json.load(fh)
     for cid, style in cast.items():
         folder = os.path.join(ART, "character%d" % cid, "hair")
         if cid == 0 or os.path.isdir(os.path.dirname(folder)):
-            files = character_set(style)
-            files["hairBase"] = base_cap(style)
+            box = boxes.get("character%d" % cid, {})
+            files = {name: c.svg(mirror=m, width=box.get(name, (None,))[0])
+                     for name, (c, m) in character_set(style).items()}
+            for kind, name in CAP_FILES.items():
+                files[name] = base_cap(style, kind)
             write_set(folder, files)
     write_set(os.path.join(ART, "falling"), falling_set())
 

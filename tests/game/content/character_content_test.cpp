@@ -18,6 +18,8 @@
 #include "game/core/game_manager.h"
 #include "game/hair/hair.h"
 #include "game/hair/hair_animation.h"
+#include "game/hair/hair_base.h"
+#include "game/hair/hair_components.h"
 #include "game/input/game_play_input_handler.h"
 #include "game/screens/ui_character_selection.h"
 #include "game/tools/hair_controller.h"
@@ -225,6 +227,101 @@ TEST_P(CharacterScene, AHeadOfHairLiesUnderHerStrandsInTheirColour) {
     h.Step();
     EXPECT_EQ(cap->shade.w, 1.0f);
     EXPECT_EQ(cap->color, Strand(3)->thisRenderer->color);
+}
+
+// How many pixels of each row of a sprite's picture are not nearly transparent, top row first;
+// and the widest span from the leftmost to the rightmost of them.
+std::vector<int> OpaqueRowWidths(const engine::Sprite& s, int& span) {
+    const std::vector<std::uint8_t>& px = s.texture->pixels();
+    const int w = s.texture->width();
+    std::vector<int> rows;
+    span = 0;
+    for (int y = s.rect.y; y < s.rect.y + s.rect.h; ++y) {
+        int lo = -1, hi = -1, count = 0;
+        for (int x = s.rect.x; x < s.rect.x + s.rect.w; ++x)
+            if (px[(static_cast<std::size_t>(y) * w + x) * 4 + 3] > 40) {
+                if (lo < 0) lo = x;
+                hi = x;
+                ++count;
+            }
+        rows.push_back(count);
+        if (lo >= 0) span = std::max(span, hi - lo + 1);
+    }
+    return rows;
+}
+
+TEST_P(CharacterScene, EveryLockEndsInAPointInsideItsPictureForEveryKindOfHair) {
+    Visit();
+    const HairComponents* art = c->_hairComponents.get();
+    ASSERT_NE(art, nullptr);
+    const std::vector<std::pair<const char*, engine::SpritePtr>> locks = {
+        {"her own", art->defaultHair},       {"her own, mirrored", art->defaultRotateHair},
+        {"straightened", art->straightHair}, {"curled", art->curlHair},
+        {"coiled", art->extraCurlHair},      {"braided", art->braidHair},
+    };
+    for (const auto& [kind, sprite] : locks) {
+        ASSERT_NE(sprite, nullptr) << kind;
+        int span = 0;
+        const std::vector<int> rows = OpaqueRowWidths(*sprite, span);
+        ASSERT_GT(rows.size(), 100u) << kind;
+        const int widest = *std::max_element(rows.begin(), rows.end());
+        ASSERT_GT(widest, 0) << kind;
+        // The art never reaches the picture's sides (it would be cut off square there) and
+        // shows from near the root (the bottom rows) to near the tip (the top ones).
+        EXPECT_LT(span, sprite->rect.w - 1) << kind << " of " << sprite->rect.w;
+        const std::size_t tip = static_cast<std::size_t>(
+            std::find_if(rows.begin(), rows.end(), [](int r) { return r > 0; }) - rows.begin());
+        EXPECT_LT(tip, rows.size() / 20) << kind;
+        EXPECT_GT(rows[rows.size() - rows.size() / 40], 0) << kind << ": the root shows";
+        // Towards the tip it narrows to a point (or a few): the last per cents of the length
+        // are far narrower than the lock, never a square or round end as wide as it.
+        for (std::size_t i = 0; i < rows.size() / 40; ++i)
+            EXPECT_LE(rows[tip + i], widest / 2) << kind << ": row " << i << " from the tip, of " << widest;
+    }
+}
+
+TEST_P(CharacterScene, HerCapTakesTheShapeOfTheKindOfHairMostOfHerStrandsWear) {
+    Visit();
+    auto* base = c->transform().Find("Head/HairBase")->gameObject().GetComponent<HairBase>();
+    ASSERT_NE(base, nullptr);
+    const std::string& strand = description->hairComponents.at("defaultHair").front();
+    const std::string folder = strand.substr(0, strand.rfind('/') + 1);
+    const auto cap = [&](const char* name) { return Resources::Load<engine::Sprite>(folder + name); };
+    ASSERT_NE(cap("hairBase"), nullptr);
+    EXPECT_EQ(base->thisRenderer->sprite, cap("hairBase"));
+    struct Kind {
+        const char* name;
+        void (Hair::*make)();
+        const char* cap;
+    };
+    const Kind kinds[] = {
+        {"straightened", &Hair::MakeHairStraight, "hairBaseStraight"},
+        {"curled", &Hair::MakeHairCurl, "hairBaseCurl"},
+        {"coiled", &Hair::MakeHairExtraCurl, "hairBaseExtraCurl"},
+        {"braided", &Hair::MakeHairBraid, "hairBaseBraid"},
+    };
+    const int most = StrandCount() / 2 + 1;
+    for (const Kind& k : kinds) {
+        ASSERT_NE(cap(k.cap), nullptr) << k.name;
+        EXPECT_NE(cap(k.cap)->texture->pixels(), cap("hairBase")->texture->pixels()) << k.name << ": its own shape";
+        // A few strands of a kind leave her cap as it was; most of them change it.
+        for (int i = 0; i < StrandCount() / 3; ++i) (Strand(i)->*k.make)();
+        h.Step();
+        EXPECT_NE(base->thisRenderer->sprite, cap(k.cap)) << k.name << ", a few strands";
+        for (int i = 0; i < most; ++i) (Strand(i)->*k.make)();
+        h.Step();
+        EXPECT_EQ(base->thisRenderer->sprite, cap(k.cap)) << k.name;
+        // Strands hidden do not count: with those gone, the rest decide.
+        for (int i = 0; i < most; ++i) Strand(i)->thisRenderer->SetEnabled(false);
+        h.Step();
+        EXPECT_EQ(base->thisRenderer->sprite, cap("hairBase")) << k.name << ", hidden";
+        for (int i = 0; i < most; ++i) {
+            Strand(i)->thisRenderer->SetEnabled(true);
+            Strand(i)->currentHairType = HairType::Default;
+        }
+        h.Step();
+        EXPECT_EQ(base->thisRenderer->sprite, cap("hairBase")) << k.name << ", back to her own";
+    }
 }
 
 TEST_P(CharacterScene, BuiltInRecordHoldsWhatEveryFreshStrandSaves) {
