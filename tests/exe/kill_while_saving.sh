@@ -2,14 +2,17 @@
 # Kills the game at random moments while it saves the game record, a character file and the
 # settings (the save check scene writes all three every frame, each time with a higher number).
 # After every kill each file must be complete and hold either the version it held before or a
-# newer one, and the next start must leave no temporary file behind.
+# newer one, and the next start must leave no temporary file behind. Then the same for the
+# look as the salon saves it on the way out, killed at random moments and held by a preloaded
+# library (lib/pause_save.c) at each step of replacing it, so that kills land mid-write every time.
 set -euo pipefail
 exe="$1"
+src="${2:-$(cd "$(dirname "$0")/../.." && pwd)}"
 runs="${TRE_KILL_RUNS:-40}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 d="$tmp/data"
-fail() { echo "FAIL (run $run): $*"; exit 1; }
+fail() { echo "FAIL (run $run): $*" >&2; exit 1; }
 
 # The number a file holds: inHouseAdNumber of the game record, hatID of the character record.
 version() {  # file key
@@ -20,7 +23,7 @@ version() {  # file key
 temporaries() { find "$d" -name '*.tmp-??????' | wc -l; }
 
 run=0
-game=0 character=0 torn=0
+game=0 character=0 torn=0 torn_look=0 torn_game=0
 # One whole run first, so that every file has an old version to keep; its length (start and
 # one frame, in ms) tells where the saves of the later runs begin.
 t0=$(date +%s%N)
@@ -36,6 +39,8 @@ for run in $(seq 1 "$runs"); do
     kill -KILL "$pid" 2>/dev/null || fail "the game ended before it was killed"
     wait "$pid" 2>/dev/null || true
     [ "$(temporaries)" = 0 ] || torn=$((torn + 1))
+    [ -z "$(find "$d/0" -name '0.tmp-??????')" ] || torn_look=$((torn_look + 1))
+    [ -z "$(find "$d" -maxdepth 1 -name 'savedGame.dat.tmp-??????')" ] || torn_game=$((torn_game + 1))
     [ -f "$d/savedGame.dat" ] && [ -f "$d/0/0" ] && [ -f "$d/preferences.json" ] || fail "a file is missing"
     g=$(version "$d/savedGame.dat" inHouseAdNumber)
     c=$(version "$d/0/0" hatID)
@@ -82,28 +87,84 @@ cat >"$tmp/stroke.json" <<'JSON'
             {"screenshot": "stroked"}, {"wait": 3000}] }
 JSON
 d="$tmp/salon"
-saved=0
+saved=0 look_torn=0
 for run in $(seq 1 "${TRE_KILL_LOOK_RUNS:-12}"); do
     rm -rf "$tmp/shots"
     "$exe" --replay "$tmp/stroke.json" --scene 2 --character 0 --screenshot-dir "$tmp/shots" --data-dir "$d" \
         --log off 2>/dev/null &
     pid=$!
     for _ in $(seq 1 600); do [ -e "$tmp/shots/stroked.png" ] && break; sleep 0.1; done
-    [ -e "$tmp/shots/stroked.png" ] || { kill -KILL "$pid"; fail "the stroke never happened"; }
+    [ -e "$tmp/shots/stroked.png" ] || { kill -KILL "$pid" 2>/dev/null || true; fail "the stroke never happened"; }
     kill -TERM "$pid"
     ms=$((RANDOM % 40))
     sleep "0.$(printf '%03d' "$ms")"
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    [ -z "$(find "$d" -name '0.tmp-??????')" ] || look_torn=$((look_torn + 1))
     if [ -e "$d/0/0" ]; then
         version "$d/0/0" hatID >/dev/null
         saved=$((saved + 1))
     fi
     [ -z "$(find "$d" -name '*.unreadable*')" ] || fail "a file was found damaged"
 done
+look_runs=${TRE_KILL_LOOK_RUNS:-12}
+
+# The same, with the kill landing where luck rarely puts it: a small preloaded library holds the
+# game at one moment of replacing the look (half of it written, written but not flushed, flushed
+# but not renamed, renamed but its folder not flushed) and says so; the kill comes then. Before
+# the rename the look must be the earlier one byte for byte, after it the new one, whole.
+held_runs=0 held_mid=0
+shim=""
+if command -v cc >/dev/null; then
+    cc -shared -fPIC -O1 "$src/tests/exe/lib/pause_save.c" -o "$tmp/pause_save.so" -ldl ||
+        fail "cannot build the pause library"
+    shim="$tmp/pause_save.so"
+fi
+if [ -n "$shim" ]; then
+    file=$(realpath "$d")/0/0
+    for at in write fsync rename folder write fsync rename folder; do
+        run="held at $at"
+        rm -rf "$tmp/shots" "$tmp/arm" "$tmp/held"
+        rm -f "$tmp/before"
+        [ -e "$file" ] && cp "$file" "$tmp/before"
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        LD_PRELOAD="${TRE_SANITIZER_PRELOAD:+$TRE_SANITIZER_PRELOAD:}$shim" TRE_PAUSE_FILE="$file" \
+        TRE_PAUSE_AT="$at" TRE_PAUSE_ARM="$tmp/arm" TRE_PAUSE_MARK="$tmp/held" \
+            "$exe" --replay "$tmp/stroke.json" --scene 2 --character 0 --screenshot-dir "$tmp/shots" \
+            --data-dir "$d" --log off 2>/dev/null &
+        pid=$!
+        for _ in $(seq 1 600); do [ -e "$tmp/shots/stroked.png" ] && break; sleep 0.1; done
+        [ -e "$tmp/shots/stroked.png" ] || { kill -KILL "$pid" 2>/dev/null || true; fail "the stroke never happened"; }
+        touch "$tmp/arm"
+        kill -TERM "$pid"
+        for _ in $(seq 1 300); do [ -e "$tmp/held" ] && break; sleep 0.02; done
+        [ -e "$tmp/held" ] || { kill -KILL "$pid" 2>/dev/null || true; fail "the look was never saved on the way out"; }
+        kill -KILL "$pid" 2>/dev/null || fail "the game ended while it was held"
+        wait "$pid" 2>/dev/null || true
+        held_runs=$((held_runs + 1))
+        [ -e "$file" ] && version "$file" hatID >/dev/null
+        if [ "$at" = folder ]; then
+            [ -e "$file" ] || fail "the renamed look is gone"
+            if [ -e "$tmp/before" ] && cmp -s "$file" "$tmp/before"; then fail "the renamed look is the old one"; fi
+        else
+            [ -n "$(find "$d/0" -name '0.tmp-??????')" ] || fail "no half-made look beside the look"
+            held_mid=$((held_mid + 1))
+            if [ -e "$tmp/before" ]; then
+                cmp -s "$file" "$tmp/before" || fail "the look changed before its rename"
+            else
+                [ ! -e "$file" ] || fail "a look appeared before its rename"
+            fi
+        fi
+        [ -z "$(find "$d" -name '*.unreadable*')" ] || fail "a file was found damaged"
+    done
+fi
+
+run="next start"
 "$exe" --headless --scene 2 --character 0 --frames 2 --data-dir "$d" --log off
 [ -z "$(find "$d" -name '*.unreadable*')" ] || fail "the next start found the look damaged"
 left=$(find "$d" -name '*.tmp-*')
 [ -z "$left" ] || fail "temporary files left after the next start: $left"
-echo "kill while saving the look ok: $saved of ${TRE_KILL_LOOK_RUNS:-12} runs had saved it"
-echo "kill while saving ok: $runs kills, $torn left a temporary file, last versions $game/$character"
+echo "kill while saving the look ok: $look_runs runs at random moments ($saved had saved it, $look_torn killed" \
+    "mid-write), $held_runs held at a moment ($held_mid mid-write); lost or damaged: 0"
+echo "kill while saving ok: $runs kills, $torn left a temporary file ($torn_look of the look, $torn_game of the" \
+    "game record), last versions $game/$character"
