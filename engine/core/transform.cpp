@@ -9,27 +9,28 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-    // A dirty node always has dirty descendants (cleaning goes top-down), so stop early.
-    if (dirty_) return;
-    dirty_ = true;
+    // A dirty node always has dirty descendants (each cache is cleaned top-down), so stop early
+    // once both are.
+    if (dirty_ && rotationDirty_) return;
+    dirty_ = rotationDirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    dirty_ = false;
+    dirty_ = rotationDirty_ = false;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quat q) {
     localRotation_ = glm::normalize(q);
-    dirty_ = false;
+    dirty_ = rotationDirty_ = false;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
-    dirty_ = false;
+    dirty_ = rotationDirty_ = false;
     MarkDirty();
 }
 
@@ -51,7 +52,13 @@ void Transform::SetPosition(Vec3 p) {
     SetLocalPosition(parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.0f)) : p);
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+    if (rotationDirty_) {
+        rotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        rotationDirty_ = false;
+    }
+    return rotation_;
+}
 
 void Transform::SetRotation(Quat q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -93,7 +100,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
     }
-    dirty_ = false;
+    dirty_ = rotationDirty_ = false;
     MarkDirty();
     owner_.OnHierarchyChanged(wasActive);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Transform: position, rotation and scale relative to a parent, with ordered children.
 // A strand-heavy scene reads world values far more often than it writes local ones, so the
-// local-to-world matrix is cached and invalidated for the whole subtree on every write.
+// local-to-world matrix and the world rotation are cached and invalidated for the whole subtree
+// on every write.
 #include <string_view>
 #include <vector>
 
@@ -79,7 +80,8 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 localToWorld_{1.0f};
-    mutable bool dirty_ = true;
+    mutable Quat rotation_{1, 0, 0, 0};
+    mutable bool dirty_ = true, rotationDirty_ = true;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "game/hair/hair_ribbon.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -22,10 +23,45 @@ constexpr float kLagRest = 0.05f, kLagSpeedRest = 0.5f;
 
 // An angle difference in (-180, 180].
 float Wrap(float degrees) {
+    if (degrees > -180.0f && degrees <= 180.0f) return degrees;  // most are, every frame
     float d = std::fmod(degrees, 360.0f);
     if (d > 180.0f) d -= 360.0f;
     if (d <= -180.0f) d += 360.0f;
     return d;
+}
+
+// How much of the way to its target the droop goes in a frame of dt seconds; every strand asks
+// with the same frame time, so it is worked out once a frame.
+float DroopShare(float dt) {
+    thread_local float lastDt = -1.0f, share = 0.0f;
+    if (dt != lastDt) {
+        lastDt = dt;
+        share = 1.0f - std::exp(-kDroopRate * dt);
+    }
+    return share;
+}
+
+// The share of the strand's weight (s to the power kDroopCurve) and of its follow-through
+// (s squared) at the start of each segment of a line of `count`, worked out once for the count
+// strands are drawn with.
+struct Shares {
+    std::array<float, HairRibbon::kSegments> weight{}, square{};
+    explicit Shares(int count) {
+        for (int i = 0; i < count && i < HairRibbon::kSegments; ++i) {
+            const float s = static_cast<float>(i) / static_cast<float>(count);
+            weight[static_cast<std::size_t>(i)] = std::pow(s, kDroopCurve);
+            square[static_cast<std::size_t>(i)] = s * s;
+        }
+    }
+};
+
+// sin and cos of a small angle (radians) from their series, within a few parts in 10^9 up to
+// kSmallTurn; a segment turns from the one before by that little except in odd poses.
+constexpr float kSmallTurn = 0.8f;
+void SmallSinCos(float x, float& sn, float& cs) {
+    const float x2 = x * x;
+    sn = x * (1.0f - x2 * (1.0f / 6.0f) * (1.0f - x2 * (1.0f / 20.0f) * (1.0f - x2 * (1.0f / 42.0f) * (1.0f - x2 * (1.0f / 72.0f)))));
+    cs = 1.0f - x2 * 0.5f * (1.0f - x2 * (1.0f / 12.0f) * (1.0f - x2 * (1.0f / 30.0f) * (1.0f - x2 * (1.0f / 56.0f) * (1.0f - x2 * (1.0f / 90.0f)))));
 }
 
 }  // namespace
@@ -34,17 +70,39 @@ void RibbonLine(engine::Vec2 root, float angle, float length, float droop, float
                 std::vector<engine::Vec2>& out) {
     out.clear();
     if (count < 1) return;
-    out.reserve(static_cast<std::size_t>(count) + 1);
+    out.resize(static_cast<std::size_t>(count) + 1);
+    static const Shares drawn(HairRibbon::kSegments);
+    const bool usual = count == HairRibbon::kSegments;
     const float step = length / static_cast<float>(count);
-    engine::Vec2 p = root;
-    out.push_back(p);
+    // The first segment leaves at the strand's own angle; each further one turns from the one
+    // before by what the weight and follow-through carried there add, so one sin and cos of
+    // the strand's angle and a small turn per segment give the whole line.
+    const float a0 = angle * kDegToRad;
+    engine::Vec2 dir(-std::sin(a0), std::cos(a0));
+    float weightBefore = 0.0f, squareBefore = 0.0f;
+    // Summed from the root as the origin, then placed: a strand far from the centre keeps as
+    // much precision in its shape as one near it.
+    engine::Vec2 p(0.0f, 0.0f);
+    out[0] = root;
     for (int i = 0; i < count; ++i) {
-        // The weight carried grows along the strand; the first segment leaves at the strand's
-        // own angle.
-        const float s = static_cast<float>(i) / static_cast<float>(count);
-        const float a = (angle + droop * std::pow(s, kDroopCurve) + lag * s * s) * kDegToRad;
-        p += engine::Vec2(-std::sin(a), std::cos(a)) * step;
-        out.push_back(p);
+        if (i > 0) {
+            const float s = static_cast<float>(i) / static_cast<float>(count);
+            const float weight = usual ? drawn.weight[static_cast<std::size_t>(i)] : std::pow(s, kDroopCurve);
+            const float square = usual ? drawn.square[static_cast<std::size_t>(i)] : s * s;
+            const float turn = (droop * (weight - weightBefore) + lag * (square - squareBefore)) * kDegToRad;
+            weightBefore = weight;
+            squareBefore = square;
+            float sn, cs;
+            if (std::fabs(turn) <= kSmallTurn) {
+                SmallSinCos(turn, sn, cs);
+            } else {
+                sn = std::sin(turn);
+                cs = std::cos(turn);
+            }
+            dir = engine::Vec2(dir.x * cs - dir.y * sn, dir.x * sn + dir.y * cs);
+        }
+        p += dir * step;
+        out[static_cast<std::size_t>(i) + 1] = root + p;
     }
 }
 
@@ -80,8 +138,17 @@ void HairRibbon::Follow(float dt) {
     const engine::Mat4& m = t.localToWorldMatrix();
     const engine::Vec2 yAxis(m[1].x, m[1].y);
     const float length = thisRenderer->sprite->size().y * glm::length(yAxis);
-    const float angle = std::atan2(-yAxis.x, yAxis.y) / kDegToRad;
     const engine::Vec2 origin(m[3].x, m[3].y);
+    // The art's bottom edge, below the pivot by the pivot's share of its height.
+    const engine::Vec2 down = yAxis * (-thisRenderer->sprite->pivot.y * thisRenderer->sprite->size().y);
+    const engine::Vec2 root = origin + down;
+    // At rest and not moved or turned since the last frame: everything below would come out as
+    // it already is.
+    if (started_ && settled() && yAxis == lastYAxis_ && root == lastRoot_ && length == lastLength_ &&
+        !thisRenderer->spine.empty())
+        return;
+    lastYAxis_ = yAxis;
+    const float angle = std::atan2(-yAxis.x, yAxis.y) / kDegToRad;
 
     const float turned = started_ ? Wrap(angle - prevAngle_) : 0.0f;
     prevAngle_ = angle;
@@ -92,7 +159,7 @@ void HairRibbon::Follow(float dt) {
         droop_ = droopTarget_;
         started_ = true;
     } else if (dt > 0.0f) {
-        droop_ += (droopTarget_ - droop_) * (1.0f - std::exp(-kDroopRate * dt));
+        droop_ += (droopTarget_ - droop_) * DroopShare(dt);
         if (std::fabs(droopTarget_ - droop_) < kDroopArrived) droop_ = droopTarget_;
     }
 
@@ -111,9 +178,6 @@ void HairRibbon::Follow(float dt) {
             lag_ = lagSpeed_ = 0.0f;
     }
 
-    // The art's bottom edge, below the pivot by the pivot's share of its height.
-    const engine::Vec2 down = yAxis * (-thisRenderer->sprite->pivot.y * thisRenderer->sprite->size().y);
-    const engine::Vec2 root = origin + down;
     if (!thisRenderer->spine.empty() && root == lastRoot_ && angle == lastAngle_ && length == lastLength_ &&
         droop_ == lastDroop_ && lag_ == lastLag_)
         return;

@@ -64,7 +64,7 @@ private:
     float lag_ = 0.0f, lagSpeed_ = 0.0f;
     float droop_ = 0.0f, droopTarget_ = 0.0f;
     // What the line was last laid out from.
-    engine::Vec2 lastRoot_{0.0f, 0.0f};
+    engine::Vec2 lastRoot_{0.0f, 0.0f}, lastYAxis_{0.0f, 0.0f};
     float lastAngle_ = 0.0f, lastLength_ = -1.0f, lastDroop_ = 0.0f, lastLag_ = 0.0f;
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
@@ -165,6 +168,47 @@ TEST(TransformTest, WorldAndLocalConversionsUnderAScaledRotatedParent) {
     EXPECT_EQ(second->transform().GetSiblingIndex(), 0);
     second->transform().SetSiblingIndex(0);
     EXPECT_EQ(parent->transform().Find("second"), &second->transform());
+}
+
+// World rotations are kept between reads: every write to the node or any of its ancestors, and
+// a new parent, must show in the next read, whichever of the world values was read in between.
+TEST(TransformTest, AKeptWorldRotationFollowsEveryWriteAboveIt) {
+    SceneHarness h;
+    SceneObject* root = World::Get().Create("root");
+    SceneObject* mid = World::Get().Create("mid", &root->transform());
+    SceneObject* leaf = World::Get().Create("leaf", &mid->transform());
+    SceneObject* other = World::Get().Create("other");
+    other->transform().SetEulerAngles({0, 0, 15});
+    Transform& t = leaf->transform();
+    t.SetLocalEulerAngles({0, 0, 5});
+    auto expected = [&] {
+        Quat q = t.localRotation();
+        for (Transform* p = t.parent(); p; p = p->parent()) q = p->localRotation() * q;
+        return q;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        bool readMatrixFirst;  // cleans the matrix, not the rotation
+    };
+    const Step steps[] = {
+        {"root turned", [&] { root->transform().SetLocalEulerAngles({0, 0, 30}); }, false},
+        {"mid turned", [&] { mid->transform().SetLocalEulerAngles({0, 0, -50}); }, true},
+        {"root moved", [&] { root->transform().SetLocalPosition({1, 2, 0}); }, true},
+        {"leaf turned", [&] { t.SetLocalEulerAngles({0, 0, 70}); }, false},
+        {"root turned again", [&] { root->transform().SetEulerAngles({0, 0, 100}); }, true},
+        {"mid reparented", [&] { mid->transform().SetParent(&other->transform(), false); }, true},
+        {"new parent turned", [&] { other->transform().SetLocalEulerAngles({0, 0, -20}); }, false},
+    };
+    for (const Step& s : steps) {
+        (void)t.rotation();  // kept from here on
+        s.write();
+        if (s.readMatrixFirst) (void)t.localToWorldMatrix();
+        const Quat q = t.rotation(), want = expected();
+        EXPECT_NEAR(std::fabs(glm::dot(q, want)), 1.0f, 1e-6f) << s.what;
+        const Vec3 up = t.up(), upFromMatrix = glm::normalize(Vec3(t.localToWorldMatrix()[1]));
+        EXPECT_NEAR(glm::length(up - upFromMatrix), 0.0f, 1e-5f) << s.what;
+    }
 }
 
 TEST(RandomTest, SeededSequencesRepeatAndRangesHoldTheirEnds) {
