@@ -61,9 +61,11 @@ bool Host::Open(const HostOptions& o, std::string* error) {
     CatchStopSignals();
     int w = o.width, h = o.height;
     if (headless_) {
-        // No display and no audio device: nothing to poll, a fixed screen size.
+        // No display and no audio device: nothing to poll, a fixed screen size. The game takes
+        // the same portrait area of it as of a window that size, so a run headless shows what a
+        // player sees in such a window (the frame is that area, without the bars).
         if (w <= 0 || h <= 0) w = 540, h = 960;
-        Screen::SetSize(w, h);
+        Screen::SetWindowSize(w, h);
         return true;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {

@@ -11,11 +11,13 @@
 #include "app/check_scenes.h"
 #include "app/controls.h"
 #include "engine/core/world.h"
+#include "engine/platform/external_link.h"
 #include "engine/platform/input.h"
 #include "engine/platform/pointer_events.h"
 #include "engine/platform/preferences.h"
 #include "game/core/game_manager.h"
 #include "game/scenes/scenes.h"
+#include "game/screens/grown_ups_gate.h"
 #include "support/harness.h"
 
 namespace tresselle {
@@ -119,8 +121,58 @@ TEST_P(Letterbox, APressReachesTheButtonUnderItAndPressesInTheBarsReachNothing) 
     Screen::SetSize(540, 960);
 }
 
+// The grown-ups' gate in the window: its keypad, challenge and close button wholly inside what is
+// seen, and a grown-up who presses the digits asked for (real presses at window pixels) gets
+// through to the link.
+TEST_P(Letterbox, TheGrownUpsGateLiesWhollyInsideAndAGrownUpGetsThrough) {
+    const WindowSize size = GetParam();
+    engine::testing::SceneHarness h(InWindow(size));
+    Screen::SetWindowSize(size.width, size.height);
+    engine::Preferences::SetInt("welcome", 1);
+    int opened = 0;
+    engine::SetLinkOpenerForTesting([&](const std::string&) {
+        ++opened;
+        return true;
+    });
+    RegisterGameScenes();
+    h.Build([] { CreatePersistentManagers(); });
+    h.LoadScene(kMenuScene);
+    h.Advance(1.5);
+    engine::PointerEvents pointer;
+    std::uint32_t now = 1000;
+    const auto press = [&](const std::string& action) {
+        std::string why;
+        const auto point = app::FindActionPoint(action, &why);
+        ASSERT_TRUE(point.has_value()) << why;
+        Click(pointer, h, WindowPixel(*point), now);
+    };
+    press("UiCharacterSelection.MoreAppsButtonClick()");
+    h.Advance(0.6);
+    GrownUpsGate* gate = engine::World::Get().FindObjectOfType<GrownUpsGate>();
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(gate->gameObject().activeInHierarchy());
+    int keys = 0;
+    for (const app::ControlInfo& c : app::ListControls()) {
+        if (!c.action.starts_with("GrownUpsGate.")) continue;
+        ++keys;
+        EXPECT_TRUE(c.visible && c.interactable) << c.path;
+        EXPECT_GE(c.x, -0.5f) << c.path;
+        EXPECT_GE(c.y, -0.5f) << c.path;
+        EXPECT_LE(c.x + c.width, 1080.5f) << c.path;
+        EXPECT_LE(c.y + c.height, 1920.5f) << c.path;
+    }
+    EXPECT_EQ(keys, 11) << "ten digits and the close button";
+    for (const int digit : gate->challenge()) press("GrownUpsGate.OnDigitButtonClick(" + std::to_string(digit) + ")");
+    h.Advance(0.6);
+    EXPECT_FALSE(gate->gameObject().activeInHierarchy());
+    EXPECT_EQ(opened, 1);
+    engine::SetLinkOpenerForTesting(nullptr);
+    Screen::SetSize(540, 960);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, Letterbox,
-                         ::testing::Values(WindowSize{1920, 1080}, WindowSize{1280, 1024}, WindowSize{2360, 1640},
+                         ::testing::Values(WindowSize{1920, 1080}, WindowSize{1280, 800}, WindowSize{1280, 1024},
+                                           WindowSize{2360, 1640},
                                            WindowSize{1170, 2532}, WindowSize{540, 960}),
                          [](const ::testing::TestParamInfo<WindowSize>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "engine/platform/host.h"
 #include "render_fixture.h"
@@ -30,6 +31,35 @@ TEST(RendererLifecycle, HeadlessHostGetsAnOffscreenFrameOfTheScreenSize) {
     EXPECT_FALSE(Renderer::ready());
     EXPECT_EQ(Renderer::generation(), 0u);
     Renderer::Shutdown();  // twice is harmless
+}
+
+// Headless runs (replays, screenshots) show what a window of their size shows: the game's
+// portrait area of it, never a layout stretched to a landscape frame that no player sees.
+TEST(RendererLifecycle, AHeadlessHostTakesTheGameAreaOfAWindowOfItsSize) {
+    struct Case {
+        int windowWidth, windowHeight, width, height;
+    };
+    for (const Case c : {Case{540, 960, 540, 960}, Case{1280, 800, 450, 800}, Case{1920, 1080, 608, 1080},
+                         Case{1170, 2532, 1170, 2080}}) {
+        SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight));
+        SceneHarness h;
+        Host host;
+        HostOptions o;
+        o.headless = true;
+        o.width = c.windowWidth;
+        o.height = c.windowHeight;
+        std::string error;
+        ASSERT_TRUE(host.Open(o, &error)) << error;
+        EXPECT_EQ(Screen::windowWidth(), c.windowWidth);
+        EXPECT_EQ(Screen::windowHeight(), c.windowHeight);
+        EXPECT_EQ(Screen::width(), c.width);
+        EXPECT_EQ(Screen::height(), c.height);
+        ASSERT_TRUE(Renderer::Init(host, &error)) << error;
+        EXPECT_EQ(Screen::width(), c.width);
+        EXPECT_EQ(Screen::height(), c.height);
+        EXPECT_FLOAT_EQ(Renderer::artScale(), static_cast<float>(c.height) / 1920.0f);
+        Renderer::Shutdown();
+    }
 }
 
 TEST(RendererLifecycle, FrameHooksComeAndGoWithTheRenderer) {
