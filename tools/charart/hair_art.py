@@ -421,13 +421,13 @@ def character_set(style):
 # Its lower edge is a hairline: down to the temples at the sides, above the brows in the middle.
 
 BASE_TOP = 2.1       # container units: the sprite spans y from 0 to here
-BASE_HALF = 1.5      # and x from -BASE_HALF to +BASE_HALF
+BASE_HALF = 1.56     # and x from -BASE_HALF to +BASE_HALF
 LINE_HALF = 1.08     # the hairline meets the sides here, beside her face
 
 CAPS = {
     # (crown height, half-width at the temples, hairline at the middle, temple height, parting x)
-    "flowing": (1.9, 1.38, 1.02, 0.3, -0.32),
-    "sleek": (1.88, 1.32, 1.06, 0.26, 0.0),
+    "flowing": (1.9, 1.46, 1.02, 0.3, -0.32),
+    "sleek": (1.88, 1.44, 1.06, 0.26, 0.0),
     "wavy": (1.9, 1.38, 1.02, 0.32, -0.4),
     "coily": (1.98, 1.4, 1.08, 0.34, None),
 }
@@ -437,13 +437,13 @@ CAPS = {
 # far the hairline is drawn back, lines of strands from the parting or little curls).
 CAP_KINDS = {
     "default": None,  # her own hair, by her style
-    "straight": (0, 0.0, 15, 0.07, False, 0.0, "lines"),
+    "straight": (0, 0.0, 16, 0.06, False, 0.0, "lines"),
     "curl": (10, 0.035, 11, 0.08, True, 0.0, "curls"),
     "extraCurl": (16, 0.055, 13, 0.07, True, -0.02, "coils"),
     "braid": (0, 0.0, 19, 0.045, False, 0.08, "lines"),
 }
 OWN_KIND = {"flowing": (0, 0.0, 13, 0.08, False, 0.0, "lines"),
-            "sleek": (0, 0.0, 17, 0.06, False, 0.0, "lines"),
+            "sleek": (0, 0.0, 14, 0.08, False, 0.0, "lines"),
             "wavy": (9, 0.03, 11, 0.08, True, 0.0, "curls"),
             "coily": (15, 0.05, 13, 0.07, True, 0.0, "coils")}
 
@@ -475,7 +475,7 @@ def base_cap(style, kind="default"):
         lift = math.sin(math.pi * t) ** 0.7
         y = temple + (mid - temple) * lift
         phase = abs(math.sin(math.pi * points * t))
-        dip = phase ** 0.6 if round_points else (1.0 - phase) ** 1.4
+        dip = phase ** 0.6 if round_points else (1.0 - phase) ** 1.8
         # the row fades out down the sides, where the locks in front cover the edge
         return x, y - depth * reach * dip * (0.35 + 0.65 * lift)
     m = 6 * points
@@ -585,20 +585,30 @@ def falling_set():
     c = Canvas(FH); wisps(c, 3, 26, 5, 0.5, 18); out["FallingHairStraight"] = c.svg()
     c = Canvas(FH); wisps(c, 3, 30, 26, 2.0, 20); out["FallingCurlHair"] = c.svg()
 
-    c = Canvas(FH)
-    for k, dx in enumerate((-36, 6, 42)):
-        col_c = Canvas(FH)
-        coil_column(col_c, 76, 8, h=FH, lean=dx * 0.3, sway=8)
-        for it in col_c.items:
-            kind, data, colour, extra = it
+    def snippet(c, draw, dx, y0, length):
+        """A piece of lock drawn `length` high with its top at y0, moved `dx` across, fading in
+        and out at both ends (its round ends stay as they are)."""
+        part = Canvas(length)
+        draw(part, length)
+        fade = ((y0, 0.0), (y0 + length * 0.22, 1.0), (y0 + length * 0.78, 1.0), (y0 + length, 0.0))
+        for kind, data, colour, extra in part.items:
             if kind == "circle":
                 cx, cy, r = data
-                c.items.append((kind, (cx + dx, cy, r), colour, extra))
+                c.items.append((kind, (cx + dx, cy + y0, r), colour, extra))
+            elif kind == "path":
+                c.items.append((kind, [(x + dx, y + y0) for x, y in data], colour, (extra, fade)))
             else:
-                c.items.append((kind, [(x + dx, y) for x, y in data], colour, extra))
-    out["FallingExtraCurlHair"] = c.svg()
+                c.items.append((kind, [(x + dx, y + y0) for x, y in data], colour, extra))
 
-    c = Canvas(FH); braid(c, 120, h=FH); out["FallingBraidHair"] = c.svg()
+    # Coils and plaits come off as two short snippets each, not a whole column.
+    c = Canvas(FH)
+    for dx, y0, frac, lean in ((-22, FH * 0.08, 0.5, -8), (24, FH * 0.38, 0.55, 10)):
+        snippet(c, lambda cc, h, lean=lean: coil_column(cc, 56, 3.5, h=h, lean=lean, sway=4), dx, y0, FH * frac)
+    out["FallingExtraCurlHair"] = c.svg()
+    c = Canvas(FH)
+    for dx, y0, frac in ((-26, FH * 0.05, 0.5), (28, FH * 0.42, 0.5)):
+        snippet(c, lambda cc, h: braid(cc, 72, h=h), dx, y0, FH * frac)
+    out["FallingBraidHair"] = c.svg()
     return out
 
 
