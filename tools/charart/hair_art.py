@@ -176,8 +176,8 @@ def soft_lock(c, bend, wmax, fan=0.35, lengths=(1.0, 0.93, 0.87), wave=0.0, wave
     """A smooth lock: one soft body that narrows all along into a point, with a shorter sub-lock
     behind it that parts off to one side at the tip, a shade down one edge and a soft sheen.
 
-    The root fades in over the first part of the length, so the lock grows out of the hair
-    under it instead of starting at an edge; few, soft-ended marks keep it from reading as a
+    The root is rounded and fades in over the first part of the length, so the lock grows out
+    of the hair under it instead of starting at an edge; few, soft-ended marks keep it from reading as a
     stick with stripes."""
     def base(u):
         return bend(u) + wave * math.sin(2 * math.pi * waves * u) * (0.3 + 0.7 * u)
@@ -187,8 +187,8 @@ def soft_lock(c, bend, wmax, fan=0.35, lengths=(1.0, 0.93, 0.87), wave=0.0, wave
     def body(k):
         # full and a little swollen in the first half, then drawn out into a soft point
         w = 0.88 + 0.12 * math.sin(math.pi * min(1.0, k * 1.8))
-        if k > 0.5:
-            w *= ((1.0 - k) / 0.5) ** 0.6
+        if k > 0.58:
+            w *= ((1.0 - k) / 0.42) ** 0.6
         return w
 
     def lock(off, L, wk):
@@ -198,12 +198,12 @@ def soft_lock(c, bend, wmax, fan=0.35, lengths=(1.0, 0.93, 0.87), wave=0.0, wave
 
     # behind: a shorter sub-lock in shade that parts from the body towards its own point
     cen_b, wid_b = lock(fan * 0.9, lengths[1], wmax * 0.7)
-    c.shape(ribbon(cen_b, wid_b, 0.0, lengths[1], n=40, root_round=0.0, tip_round=0.0), BACK, fade=root_fade)
+    c.shape(ribbon(cen_b, wid_b, 0.0, lengths[1], n=40, root_round=0.12, tip_round=0.0), BACK, fade=root_fade)
     cen_s, wid_s = lock(-fan * 0.7, lengths[2], wmax * 0.58)
-    c.shape(ribbon(cen_s, wid_s, 0.0, lengths[2], n=40, root_round=0.0, tip_round=0.0), BACK, 0.85, fade=root_fade)
+    c.shape(ribbon(cen_s, wid_s, 0.0, lengths[2], n=40, root_round=0.12, tip_round=0.0), BACK, 0.85, fade=root_fade)
     # the body
     cen, wid = lock(0.0, lengths[0], wmax * 0.92)
-    c.shape(ribbon(cen, wid, 0.0, lengths[0], n=48, root_round=0.0, tip_round=0.0), BASE, fade=root_fade)
+    c.shape(ribbon(cen, wid, 0.0, lengths[0], n=48, root_round=0.12, tip_round=0.0), BASE, fade=root_fade)
     # the shade down its right edge, soft at both ends
     edge = lambda u: (cen(u)[0] + wid(u) * 0.3, cen(u)[1])
     c.shape(ribbon(edge, lambda u: wid(u) * 0.3, 0.04, lengths[0] * 0.9, n=40, root_round=0.0, tip_round=0.0),
