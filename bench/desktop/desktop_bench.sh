@@ -11,7 +11,7 @@
 # Cases: the salon idle, the salon while the drier is dragged over the hair (xdotool), the
 # start screen idle, as a player starts the game (on Xvfb the game draws the window with its own
 # rasteriser), then the same three drawn through OpenGL (OPENGL_CASES=0 leaves them out); then
-# `tuxpaint --windowed --nosound` idle. Needs Xvfb, xdotool and a C
+# `tuxpaint --windowed --nosound` idle (DESKTOP_CASES=drag: the drag alone). Needs Xvfb, xdotool and a C
 # compiler with the X11 headers; this is a benchmark, not a test.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -118,6 +118,11 @@ game() {  # NAME DRAG ARGS...
 }
 
 echo "Xvfb $DISPLAY, ${secs} s per case, after ${warmup} s"
+# DESKTOP_CASES=drag runs only the drag (the web benchmark's comparison); all cases otherwise.
+if [ "${DESKTOP_CASES:-all}" = drag ]; then
+    game "salon, drier dragged" yes --scene 2 --character 0
+    exit 0
+fi
 game "salon idle" no --scene 2 --character 0
 game "salon, drier dragged" yes --scene 2 --character 0
 game "start screen idle" no

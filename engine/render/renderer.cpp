@@ -1112,6 +1112,9 @@ void DrawWindow(State& s, int ow, int oh) {
         DrawWindowItems(s, layerFrom, count, area);
     }
     SDL_RenderSetClipRect(g_renderer, nullptr);
+    // SDL maps every finger event through the window's viewport as it is queued: left on the
+    // game's area of a letterboxed window, a touch would land the bar's width or height away.
+    if (!frame) SDL_RenderSetViewport(g_renderer, nullptr);
     // A frame drawn straight into the back buffer leaves the window frame texture behind.
     s.window.valid = frame != nullptr;
     if (frame) {
