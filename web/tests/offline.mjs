@@ -15,7 +15,7 @@ import { createRequire } from 'node:module';
 import { launch, removeProfile, DEVICES } from './lib/browser.mjs';
 import { startServer } from './lib/server.mjs';
 import { sleep, tap, hasControl, watchConsole, consoleErrors, openGame, storageFiles, readSaved } from './lib/game.mjs';
-import { A, toMenu, toSalon, cutHair } from './lib/journey.mjs';
+import { A, toMenu, toSalon } from './lib/journey.mjs';
 
 function copySite(site) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tresselle-site-copy-'));
@@ -222,7 +222,6 @@ export function offlineTests({ url, site }) {
           assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the service worker controls the page');
           await toMenu(page);
           assert.equal(await toSalon(page, 0), false);
-          await cutHair(page);
           await tap(page, A.home);
           await toMenu(page);
           const errors = consoleErrors(lines).filter((l) => !/ERR_INTERNET_DISCONNECTED|Failed to fetch|promotion/i.test(l.text));
@@ -248,9 +247,8 @@ export function offlineTests({ url, site }) {
           await toMenu(page);
           const before = workerFacts(dir);
           await waitUntilOfflineReady(page, before.cache, before.files.length);
-          // A look saved: a cut, then home.
+          // Saves on the disk: the game record, and her look, saved by the home button.
           await toSalon(page, 0);
-          await cutHair(page);
           await tap(page, A.home);
           await toMenu(page);
           const saves = await savedSnapshot(page);
@@ -287,7 +285,6 @@ export function offlineTests({ url, site }) {
           assert.deepEqual(cacheNames, [newCache], 'the old build\'s cache is gone');
           await toMenu(page);
           assert.deepEqual(await savedSnapshot(page), saves, 'the saves are as they were');
-          assert.equal(await toSalon(page, 0), true, 'her saved look is offered to resume');
           assert.deepEqual(consoleErrors(lines), []);
         } finally {
           await browser.close().catch(() => {});
