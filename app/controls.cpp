@@ -198,6 +198,7 @@ std::vector<ControlInfo> ListControls() {
             c.centreScreen = WorldToWindowPixels({p.x, p.y});
             SetBounds(c, std::vector<Vec2>{c.centreScreen});
         }
+        c.reachable = c.visible && c.interactable && CoveredBy(c).empty();
         out.push_back(std::move(c));
     }
     return out;
@@ -214,7 +215,8 @@ std::string ControlsJson(const std::vector<ControlInfo>& controls, const PageMap
                             {"path", c.path},
                             {"rect", {round1(c.x), round1(c.y), round1(c.width), round1(c.height)}},
                             {"interactable", c.interactable},
-                            {"visible", c.visible}};
+                            {"visible", c.visible},
+                            {"reachable", c.reachable}};
         if (page)
             j["page"] = {round1(page->left + (ox + c.x * kx) * page->scale), round1(page->top + (oy + c.y * ky) * page->scale),
                          round1(c.width * kx * page->scale), round1(c.height * ky * page->scale)};

@@ -23,6 +23,9 @@ struct ControlInfo {
     engine::Vec2 centreScreen{0, 0};  // window pixels, bottom-left origin
     bool interactable = false;
     bool visible = false;
+    // Visible, interactable, and a press at its centre reaches it (no pop-up over it): what an
+    // action point would press and what a finger can reach now.
+    bool reachable = false;
     engine::Ref<engine::SceneObject> object;
 };
 

@@ -11,7 +11,8 @@
 //   Module.tresselle.controls()    every on-screen control bound to an operation, as the replay
 //                                  runner lists them ({"action": "UiGameplay.OnCombButtonClick()",
 //                                  "path", "rect" in 1080 x 1920 reference pixels, "interactable",
-//                                  "visible"}) plus "page": [x, y, width, height], its rectangle in
+//                                  "visible", "reachable": a finger can press it now, no pop-up
+//                                  over it}) plus "page": [x, y, width, height], its rectangle in
 //                                  CSS pixels of the page (what a touch at its centre hits);
 //   Module.tresselle.scene()       {"index": 0|1|2, "name": "...", "loading": bool};
 //   Module.tresselle.firstFrame()  {"drawn": bool, "seconds": time from start to the first frame

@@ -115,6 +115,7 @@ TEST_F(CheckScene, TheControlsFileListsTheButtonWithItsActionAndRect) {
     EXPECT_EQ(c["path"], "CheckCanvas/CheckButton");
     EXPECT_EQ(c["interactable"], true);
     EXPECT_EQ(c["visible"], true);
+    EXPECT_EQ(c["reachable"], true);
     // 640 x 400 reference units centred on a 540 x 960 window (half the reference size).
     ASSERT_EQ(c["rect"].size(), 4u);
     const float want[4] = {220, 760, 640, 400};
@@ -132,6 +133,18 @@ TEST_F(CheckScene, TheControlsFileListsTheButtonWithItsActionAndRect) {
     ASSERT_EQ(Play(h, R"j({"steps": [{"controls": "check.json"}]})j", dir), "");
     const auto again = nlohmann::json::parse(*engine::ReadFileText(dir + "/check.json"));
     EXPECT_EQ(again[0]["interactable"], false);
+    EXPECT_EQ(again[0]["reachable"], false);
+
+    // Under a pop-up it is still listed, shown and pressable, but out of a finger's reach.
+    button()->interactable = true;
+    engine::CreateImage("Curtain", button()->transform().parent()->gameObject().transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                        {0, 0}, {1000, 1000});
+    h.Step();
+    ASSERT_EQ(Play(h, R"j({"steps": [{"controls": "check.json"}]})j", dir), "");
+    const auto covered = nlohmann::json::parse(*engine::ReadFileText(dir + "/check.json"));
+    EXPECT_EQ(covered[0]["visible"], true);
+    EXPECT_EQ(covered[0]["interactable"], true);
+    EXPECT_EQ(covered[0]["reachable"], false);
 }
 
 TEST_F(CheckScene, AControlsStepWithoutAFolderFailsNamingTheStep) {

@@ -38,7 +38,7 @@ python3 - "$tmp/shots/check_controls.json" <<'PY' || fail "the controls file doe
 import json, sys
 controls = json.load(open(sys.argv[1]))
 want = {"action": "ButtonCheck.OnCheckButtonClick()", "path": "CheckCanvas/CheckButton",
-        "rect": [220, 760, 640, 400], "interactable": True, "visible": True}
+        "rect": [220, 760, 640, 400], "interactable": True, "visible": True, "reachable": True}
 if controls != [want]:
     sys.exit(f"controls are {controls}")
 PY
