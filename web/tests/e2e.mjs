@@ -10,7 +10,7 @@ import {
   sleep, tap, waitForControl, controls, watchConsole, consoleErrors, openGame,
   storageFiles, readSaved, characterJson, screenshot,
 } from './lib/game.mjs';
-import { A, toMenu, toSalon, cutHair, screenBox, referencePoint } from './lib/journey.mjs';
+import { A, toMenu, toSalon, cutHair, screenBox } from './lib/journey.mjs';
 
 async function settled(page) {
   await page.waitForFunction(() => !window.Module.tresselleStorage.pending, { timeout: 20000 });
@@ -92,8 +92,10 @@ export function e2eTests({ url, out }) {
           await tap(page, A.camera);
           await sleep(3500);
           await screenshot(page, out, `${name}-05-photo`);
-          const shot = await referencePoint(page, 540, 1500);
-          await page.touchscreen.touchStart(shot[0], shot[1]);
+          // The photo's card goes away at a touch anywhere on the game.
+          const box = await screenBox(page);
+          await page.touchscreen.touchStart(box.left + box.width / 2, box.top + box.height / 2);
+          await sleep(60);
           await page.touchscreen.touchEnd();
           await sleep(1200);
           await settled(page);

@@ -2,6 +2,7 @@
 // a lost file, a file that is neither old nor new, and a write-back that is only half there.
 import assert from 'node:assert/strict';
 import { judge } from './kill_save.mjs';
+import { recordChange } from './offline.mjs';
 
 const folder = (entries) => Object.fromEntries(Object.entries(entries).map(([k, hash]) => [k, { size: 1, hash }]));
 const group = (entries) => new Map(Object.entries(entries));
@@ -37,6 +38,34 @@ export function judgeTests() {
       for (const [what, after, groups, sound] of settled) {
         const problem = judge(before, after, groups, { settled: true });
         assert.equal(problem === null, sound, `settled, ${what}: judged ${problem === null ? 'sound' : problem}`);
+      }
+    },
+  }, {
+    name: 'the update test\'s record check accepts a start counted and nothing else',
+    run: async () => {
+      // A made-up record: a header, the count of starts at byte 6, and a flag after it.
+      const record = (count, flag = 0, extra = []) => {
+        const b = Buffer.alloc(12 + extra.length);
+        b.write('head', 0, 'latin1');
+        b.writeInt32LE(count, 6);
+        b[10] = flag;
+        Buffer.from(extra).copy(b, 12);
+        return b;
+      };
+      const cases = [
+        ['one start counted', record(1), record(2), true],
+        ['a count carried into its next byte', record(255), record(256), true],
+        ['not written at the start', record(3), record(3), false],
+        ['two starts counted', record(1), record(3), false],
+        ['the count gone down', record(2), record(1), false],
+        ['another value changed too', record(1), record(2, 1), false],
+        ['another value changed alone', record(1), record(1, 1), false],
+        ['grown longer', record(1), record(2, 0, [7]), false],
+        ['gone', record(1), null, false],
+      ];
+      for (const [what, before, after, sound] of cases) {
+        const problem = recordChange(before, after);
+        assert.equal(problem === null, sound, `${what}: judged ${problem === null ? 'sound' : problem}`);
       }
     },
   }];

@@ -14,8 +14,8 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import { launch, removeProfile, DEVICES } from './lib/browser.mjs';
 import { startServer } from './lib/server.mjs';
-import { sleep, tap, hasControl, watchConsole, consoleErrors, openGame, storageFiles, readSaved } from './lib/game.mjs';
-import { A, toMenu, toSalon } from './lib/journey.mjs';
+import { sleep, tap, hasControl, waitForControl, watchConsole, consoleErrors, openGame, storageFiles, readSavedBytes } from './lib/game.mjs';
+import { A, toMenu, toSalon, cutHair } from './lib/journey.mjs';
 
 function copySite(site) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tresselle-site-copy-'));
@@ -60,13 +60,38 @@ async function waitUntilOfflineReady(page, cache, count) {
   }, { timeout: 60000, polling: 250 }, cache, count);
 }
 
-// Every file of the data folder and what it holds.
+// Home from the salon to the menu: one tap.
+async function goHome(page) {
+  await tap(page, A.home);
+  await waitForControl(page, A.play(0), { timeout: 30000 });
+}
+
+const RECORD = 'tresselle/savedGame.dat';
+
+// Every file of the data folder with its size and hash, once nothing waits to be written, and
+// the game record's bytes.
 async function savedSnapshot(page) {
   await page.waitForFunction(() => !window.Module.tresselleStorage.pending, { timeout: 20000 });
-  const files = (await storageFiles(page)).slice().sort();
-  const snapshot = {};
-  for (const f of files) snapshot[f] = await readSaved(page, f);
-  return snapshot;
+  const files = await storageFiles(page);
+  const record = await readSavedBytes(page, RECORD.slice('tresselle/'.length));
+  return { files, record };
+}
+
+// The game record counts the starts that reached the menu, so a start writes it again with that
+// count one higher. Null when `after` is `before` but for that (the same bytes but one 32-bit
+// little-endian integer, which grew by one), else what differs.
+export function recordChange(before, after) {
+  if (!before || !after) return `the game record is ${before ? 'gone' : 'new'}`;
+  if (before.length !== after.length) return `the game record was ${before.length} bytes and is ${after.length}`;
+  const differ = [];
+  for (let i = 0; i < before.length; i++) if (before[i] !== after[i]) differ.push(i);
+  if (!differ.length) return 'the game record was not written at the start';
+  const first = differ[0];
+  const last = differ[differ.length - 1];
+  for (let at = Math.max(0, last - 3); at <= first && at + 4 <= before.length; at++) {
+    if (after.readInt32LE(at) === before.readInt32LE(at) + 1) return null;
+  }
+  return `the game record changed at bytes ${differ.join(', ')}, not only in its count of starts`;
 }
 
 // Reloads the page and waits until a page is running that satisfies `ready` (the page may
@@ -222,8 +247,7 @@ export function offlineTests({ url, site }) {
           assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller), 'the service worker controls the page');
           await toMenu(page);
           assert.equal(await toSalon(page, 0), false);
-          await tap(page, A.home);
-          await toMenu(page);
+          await goHome(page);
           const errors = consoleErrors(lines).filter((l) => !/ERR_INTERNET_DISCONNECTED|Failed to fetch|promotion/i.test(l.text));
           assert.deepEqual(errors, []);
         } finally {
@@ -247,12 +271,14 @@ export function offlineTests({ url, site }) {
           await toMenu(page);
           const before = workerFacts(dir);
           await waitUntilOfflineReady(page, before.cache, before.files.length);
-          // Saves on the disk: the game record, and her look, saved by the home button.
+          // Saves on the disk: the game record, and her look with a cut, saved by the home button.
           await toSalon(page, 0);
-          await tap(page, A.home);
-          await toMenu(page);
+          await sleep(2500);  // she walks in
+          await cutHair(page);
+          await goHome(page);
           const saves = await savedSnapshot(page);
-          assert.ok(Object.keys(saves).length > 0, 'something was saved');
+          assert.ok(saves.files['tresselle/0/0'], `her look was saved (have: ${Object.keys(saves.files).join(', ')})`);
+          assert.ok(saves.record, 'the game record was saved');
           const oldBuild = await page.evaluate(() => document.documentElement.getAttribute('data-build'));
 
           // Publish a new build: a changed page, so a new cache name and a new checksum.
@@ -284,7 +310,10 @@ export function offlineTests({ url, site }) {
           const cacheNames = await page.evaluate(() => caches.keys());
           assert.deepEqual(cacheNames, [newCache], 'the old build\'s cache is gone');
           await toMenu(page);
-          assert.deepEqual(await savedSnapshot(page), saves, 'the saves are as they were');
+          const after = await savedSnapshot(page);
+          const others = (files) => Object.fromEntries(Object.entries(files).filter(([f]) => f !== RECORD));
+          assert.deepEqual(others(after.files), others(saves.files), 'the looks, photos and settings are as they were');
+          assert.equal(recordChange(saves.record, after.record), null);
           assert.deepEqual(consoleErrors(lines), []);
         } finally {
           await browser.close().catch(() => {});

@@ -129,9 +129,13 @@
     return out;
   };
   state.folder = MOUNT + '/tresselle';
-  // One file of the data folder (a path below it) as text, or null when it is missing.
+  // One file of the data folder (a path below it) as text, or null when it is missing. The whole
+  // file is decoded: saves are binary streams that start with a zero byte, where emscripten's
+  // own text reading stops.
   state.readText = function (relative) {
-    try { return FS.readFile(state.folder + '/' + relative, { encoding: 'utf8' }); } catch (e) { return null; }
+    var bytes;
+    try { bytes = FS.readFile(state.folder + '/' + relative); } catch (e) { return null; }
+    return new TextDecoder('utf-8').decode(bytes);
   };
 
   function onHidden() {

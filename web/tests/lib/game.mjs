@@ -2,47 +2,29 @@
 // the operation they are bound to, never by where they happen to be drawn.
 //
 // The page exposes the game's controls listing (the replay runner's, app/controls.h) through
-// the bridge of the web build's page glue. What the harness relies on:
-//   Module.ccall('tre_web_controls_json', 'string')  the listing as JSON: an array of
-//       {action, path, rect: [x, y, w, h] in 1080 x 1920 reference pixels of the game's
-//        screen (top-left origin), interactable, visible}
-//   Module.ccall('tre_web_world_to_screen', ...)      not needed: world points are mapped
-//       through the listing's own screen (see worldPoint below)
-// The game's screen is the canvas's drawing area; the harness maps reference pixels onto the
-// canvas's box on the page, so a control's centre becomes a CSS point for the touch.
+// the bridge of the web build's page glue (app/web_page.h): Module.tresselle.controls() gives
+// every control bound to an operation with its rectangle in CSS pixels of the page ("page") and
+// whether a finger can press it now ("reachable": shown, pressable, no pop-up over it). A tap
+// goes to the centre of that rectangle.
 import fs from 'node:fs';
 import path from 'node:path';
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Reads the controls now on screen, each with its centre and box in CSS pixels of the page.
+// Reads the controls now on screen, each with its box ("client") and centre in CSS pixels of the
+// page; null before the game runs.
 export async function controls(page) {
   return page.evaluate(() => {
     const M = window.Module;
-    if (!M || !M.calledRun) return null;
-    let text = null;
-    if (typeof window.tresselleControls === 'function') text = window.tresselleControls();
-    else if (typeof M.tresselleControls === 'function') text = M.tresselleControls();
-    else if (typeof M.ccall === 'function' && M._tre_web_controls_json) text = M.ccall('tre_web_controls_json', 'string', [], []);
-    if (text === null || text === undefined) return null;
-    const list = typeof text === 'string' ? JSON.parse(text) : text;
-    const canvas = document.querySelector('canvas');
-    const box = canvas.getBoundingClientRect();
-    // The game's screen inside the canvas: where the page draws its 9:16 picture, as the
-    // page glue reports it (Module.tresselleScreenBox, CSS pixels), else the whole canvas.
-    const screen = (typeof M.tresselleScreenBox === 'function' && M.tresselleScreenBox()) ||
-      { left: box.left, top: box.top, width: box.width, height: box.height };
-    return list.map((c) => {
-      const [x, y, w, h] = c.rect;
-      const kx = screen.width / 1080;
-      const ky = screen.height / 1920;
-      const client = { left: screen.left + x * kx, top: screen.top + y * ky, width: w * kx, height: h * ky };
-      return { ...c, client, centre: [client.left + client.width / 2, client.top + client.height / 2] };
+    if (!M || !M.calledRun || !M.tresselle) return null;
+    return JSON.parse(M.tresselle.controls()).map((c) => {
+      const [left, top, width, height] = c.page;
+      return { ...c, client: { left, top, width, height }, centre: [left + width / 2, top + height / 2] };
     });
   });
 }
 
-// Waits until a control bound to `action` is on screen and can be pressed; returns it.
+// Waits until a finger can press a control bound to `action`; returns it.
 export async function waitForControl(page, action, { timeout = 30000 } = {}) {
   const until = Date.now() + timeout;
   let last = null;
@@ -50,18 +32,19 @@ export async function waitForControl(page, action, { timeout = 30000 } = {}) {
     const list = await controls(page);
     if (list) {
       last = list;
-      const found = list.find((c) => c.action === action && c.visible && c.interactable);
+      const found = list.find((c) => c.action === action && c.reachable);
       if (found) return found;
     }
     await sleep(100);
   }
-  const seen = last ? last.filter((c) => c.visible).map((c) => c.action).join(', ') : '(no listing)';
-  throw new Error(`no control bound to ${action} within ${timeout} ms; on screen: ${seen}`);
+  const seen = last ? last.filter((c) => c.reachable).map((c) => c.action).join(', ') : '(no listing)';
+  throw new Error(`no control bound to ${action} within reach in ${timeout} ms; within reach: ${seen}`);
 }
 
+// Whether a finger can press a control bound to `action` now.
 export async function hasControl(page, action) {
   const list = (await controls(page)) || [];
-  return list.some((c) => c.action === action && c.visible);
+  return list.some((c) => c.action === action && c.reachable);
 }
 
 // A tap with one finger at the centre of the control bound to `action`.
@@ -111,6 +94,19 @@ export async function openGame(page, url, { trace = false } = {}) {
 
 export async function storageFiles(page) {
   return page.evaluate(() => window.Module.tresselleStorage.listFiles());
+}
+
+// One file of the data folder (a path below it) as bytes, or null when it is missing.
+export async function readSavedBytes(page, relative) {
+  const b64 = await page.evaluate((p) => {
+    const M = window.Module;
+    let bytes;
+    try { bytes = M.FS.readFile(`${M.tresselleStorage.folder}/${p}`); } catch { return null; }
+    let text = '';
+    for (let i = 0; i < bytes.length; i++) text += String.fromCharCode(bytes[i]);
+    return btoa(text);
+  }, relative);
+  return b64 === null ? null : Buffer.from(b64, 'base64');
 }
 
 export async function readSaved(page, relative) {

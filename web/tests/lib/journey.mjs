@@ -54,17 +54,9 @@ export async function toSalon(page, id = 0) {
   throw new Error('the salon did not come up');
 }
 
-// The game's screen box (CSS pixels) as the controls listing maps it.
+// The game's screen box (CSS pixels of the page), without the bars around it.
 export async function screenBox(page) {
-  return page.evaluate(() => {
-    const M = window.Module;
-    if (typeof M.tresselleScreenBox === 'function') {
-      const b = M.tresselleScreenBox();
-      if (b) return b;
-    }
-    const r = document.querySelector('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
+  return page.evaluate(() => JSON.parse(window.Module.tresselle.screenBox()));
 }
 
 // A point of the game's 1080 x 1920 reference screen (top-left origin) in CSS pixels.
