@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -9,10 +10,23 @@ void DrawList::Clear() {
     for (DrawItem& item : items_) spare_.push_back(std::move(item));
     items_.clear();
     next_ = 0;
+    SetSource(nullptr);
+}
+
+void DrawList::SetSource(const void* drawable) {
+    // Addresses leave their low 16 bits free once shifted up: room for the item's count.
+    source_ = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(drawable)) << 16;
+    sourceCount_ = 0;
+}
+
+std::uint64_t DrawList::NextSource() {
+    if (source_ == 0) return 0;
+    return source_ | (sourceCount_++ & 0xFFFFu);
 }
 
 void DrawList::Submit(DrawItem item) {
     item.sequence = next_++;
+    item.source = NextSource();
     items_.push_back(std::move(item));
 }
 
@@ -30,6 +44,7 @@ DrawItem& DrawList::Add() {
         item.clip.reset();
     }
     item.sequence = next_++;
+    item.source = NextSource();
     items_.push_back(std::move(item));
     return items_.back();
 }
@@ -39,6 +54,7 @@ void DrawList::DropLast() {
     spare_.push_back(std::move(items_.back()));
     items_.pop_back();
     --next_;
+    if (source_ != 0 && sourceCount_ > 0) --sourceCount_;
 }
 
 DrawItem& DrawList::Begin(DrawSpace space, int layer, int order, float depth, const Texture* texture,

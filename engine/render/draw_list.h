@@ -47,6 +47,9 @@ struct DrawItem {
     std::vector<int> indices;
     std::optional<ClipRect> clip;
     std::uint64_t sequence = 0;  // set by Submit
+    // Which drawable submitted the item and its place among that drawable's items (0 when not
+    // known), set by the list: what pairs it with the same item of the frame before.
+    std::uint64_t source = 0;
 };
 
 inline constexpr int kUiLayerBase = 1000;
@@ -74,6 +77,8 @@ public:
     void SubmitStrip(DrawSpace space, int layer, int order, float depth, const Texture* texture,
                      const StripPoint* points, int count, float uMin, float uMax, Color color,
                      std::optional<ClipRect> clip = std::nullopt);
+    // Items added from here on come from `drawable` (null: not known), counted from 0.
+    void SetSource(const void* drawable);
     // Sorts into drawing order (stable by sequence).
     void Sort();
     const std::vector<DrawItem>& items() const { return items_; }
@@ -86,6 +91,9 @@ private:
     std::vector<DrawItem> items_;
     std::vector<DrawItem> spare_;  // cleared items whose storage is reused by Add
     std::uint64_t next_ = 0;
+    std::uint64_t source_ = 0;  // the drawable's part of the items' source
+    std::uint32_t sourceCount_ = 0;
+    std::uint64_t NextSource();
 };
 
 // Anything that draws: sprite renderers, particle emitters, UI graphics. Registered with the

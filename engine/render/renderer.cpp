@@ -65,6 +65,7 @@ struct FrameKeys {
     std::vector<std::uint64_t> exact;  // each item's key with its positions, for the static layer
     std::vector<SDL_Rect> boxes;       // the frame pixels each item can touch (the redraw areas)
     std::vector<std::size_t> firstPosition;  // where each item's vertices start in `positions`
+    std::vector<std::uint64_t> sources;      // each item's DrawItem::source
 };
 
 // Where a frame's items land: screen pixels and world units to frame pixels (top-left origin).
@@ -121,6 +122,15 @@ struct State {
     StaticLayer layer;
     WindowFrame window;
     std::vector<SDL_Rect> dirty;  // this frame's areas to redraw in the window frame
+    // Each item's partner in the frame last drawn (PairWithShown), and what that needs.
+    std::vector<int> pairs;
+    std::vector<std::pair<std::uint64_t, int>> shownBySource;
+    std::vector<char> shownPaired, inRun;
+    std::vector<int> runEnds, runBefore;
+    // The frame's own positions while items that moved too little are held where they were
+    // shown (HoldSmallMotion); a capture draws the frame with these.
+    std::vector<float> truePositions;
+    bool held = false;
     std::vector<SDL_Rect> shownRects;  // of those, what goes to a window drawn in memory
     bool showWhole = false;            // such a window lost what it showed: all of it goes again
     bool trimQuads = true;        // fill textured quads only where their texture shows
@@ -155,6 +165,9 @@ constexpr unsigned kMaxWorkers = 8;
 // worker costs CPU (the threads slow each other down through the memory they share), so a frame
 // takes only as many as keep it well inside a 60 Hz frame.
 constexpr double kSecondsPerWorker = 0.002;
+// A window's frames come at the display's pace, and what matters there is the CPU they take:
+// one thread draws whatever fits in half a 60 Hz frame, and only more than that wakes another.
+constexpr double kWindowSecondsPerWorker = 0.008;
 
 // In a window, motion smaller than this many pixels waits for the next visible step: a slow
 // idle (breathing, swaying) moves a few pixels a second and need not be drawn 60 times a second.
@@ -287,7 +300,8 @@ void DrawOffscreen(State& s) {
     double& secondsPerPixel = s.secondsPerPixel;
     const long long pixels = PixelsToFill(s);
     const double work = static_cast<double>(pixels) * secondsPerPixel;
-    const int workers = static_cast<int>(std::clamp(std::ceil(work / kSecondsPerWorker), 1.0, static_cast<double>(s.pool->size())));
+    const double perWorker = s.offscreen.window ? kWindowSecondsPerWorker : kSecondsPerWorker;
+    const int workers = static_cast<int>(std::clamp(std::ceil(work / perWorker), 1.0, static_cast<double>(s.pool->size())));
     const double start = ThreadCpuSeconds();
     s.pool->Run(&DrawStripes, &s, workers);
     if (pixels > 0) {
@@ -711,6 +725,94 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     return u;
 }
 
+// Pairs each item of this frame with the one that the same drawable submitted at the same place
+// among its items in the frame last drawn: `pairs[i]` is its index there, or -1 for a new item.
+// Of items that changed places in the order (a strand taken to another layer), only the longest
+// run that kept its order stays paired: the others count as gone and come anew, which redraws
+// wherever the order changed. False when that cannot be told (a source not known or shared);
+// then items pair only by their place in the list.
+bool PairWithShown(State& s) {
+    const std::vector<std::uint64_t>& now = s.keys.sources;
+    const std::vector<std::uint64_t>& was = s.shown.sources;
+    if (now.size() != s.keys.items.size() || was.size() != s.shown.items.size()) return false;
+    s.shownBySource.clear();
+    for (std::size_t j = 0; j < was.size(); ++j) {
+        if (was[j] == 0) return false;
+        s.shownBySource.emplace_back(was[j], static_cast<int>(j));
+    }
+    std::sort(s.shownBySource.begin(), s.shownBySource.end());
+    for (std::size_t k = 1; k < s.shownBySource.size(); ++k)
+        if (s.shownBySource[k].first == s.shownBySource[k - 1].first) return false;
+    s.pairs.assign(now.size(), -1);
+    bool ordered = true;
+    int last = -1;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (now[i] == 0) return false;
+        const auto it = std::lower_bound(s.shownBySource.begin(), s.shownBySource.end(),
+                                         std::pair<std::uint64_t, int>(now[i], -1));
+        if (it == s.shownBySource.end() || it->first != now[i]) continue;
+        ordered = ordered && it->second > last;
+        last = it->second;
+        s.pairs[i] = it->second;
+    }
+    if (ordered) return true;
+    // The longest run of pairs in their old order (patience sorting): runEnds[k] is the item
+    // ending the best run of k + 1 pairs found so far, before[i] the item before i in its run.
+    s.runEnds.clear();
+    s.runBefore.assign(now.size(), -1);
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const int j = s.pairs[i];
+        if (j < 0) continue;
+        const auto at = std::lower_bound(s.runEnds.begin(), s.runEnds.end(), j,
+                                         [&](int item, int value) { return s.pairs[static_cast<std::size_t>(item)] < value; });
+        if (at != s.runEnds.begin()) s.runBefore[i] = *(at - 1);
+        if (at == s.runEnds.end())
+            s.runEnds.push_back(static_cast<int>(i));
+        else
+            *at = static_cast<int>(i);
+    }
+    s.inRun.assign(now.size(), 0);
+    for (int i = s.runEnds.empty() ? -1 : s.runEnds.back(); i >= 0; i = s.runBefore[static_cast<std::size_t>(i)])
+        s.inRun[static_cast<std::size_t>(i)] = 1;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (!s.inRun[i]) s.pairs[i] = -1;
+    return true;
+}
+
+// The vertex count of item i of a frame's keys, from where its positions start.
+std::size_t PositionCount(const FrameKeys& k, std::size_t i) {
+    const std::size_t end = i + 1 < k.firstPosition.size() ? k.firstPosition[i + 1] : k.positions.size();
+    return end - k.firstPosition[i];
+}
+
+// In a window drawn in memory, an item that moved less than `threshold` pixels since the frame
+// last drawn, and changed in no other way, stays where it was shown while other things move:
+// a breathing figure under blown hair is not drawn again for a tenth of a pixel. It catches up
+// once it has moved further, or once the whole frame has come to rest; a capture draws the
+// frame's own positions (kept in truePositions).
+void HoldSmallMotion(State& s, float threshold) {
+    if (!PairWithShown(s) || s.shown.firstPosition.size() != s.shown.items.size()) return;
+    bool copied = false;
+    for (std::size_t i = 0; i < s.pairs.size(); ++i) {
+        const int j = s.pairs[i];
+        if (j < 0 || s.keys.items[i] != s.shown.items[static_cast<std::size_t>(j)]) continue;
+        const std::size_t count = PositionCount(s.keys, i);
+        if (count != PositionCount(s.shown, static_cast<std::size_t>(j))) continue;
+        float* now = s.keys.positions.data() + s.keys.firstPosition[i];
+        const float* was = s.shown.positions.data() + s.shown.firstPosition[static_cast<std::size_t>(j)];
+        float moved = 0;
+        for (std::size_t k = 0; k < count; ++k) moved = std::max(moved, std::fabs(now[k] - was[k]));
+        // NaN compares false: a broken vertex is never held.
+        if (!(moved < threshold) || moved == 0) continue;
+        if (!copied) {
+            s.truePositions.assign(s.keys.positions.begin(), s.keys.positions.end());
+            copied = true;
+        }
+        std::copy(was, was + count, now);
+    }
+    s.held = copied;
+}
+
 // A few rectangles to redraw in the window frame, covering every pixel whose items differ from
 // the frame last drawn. A box joins the rectangle it enlarges least when that costs no more than
 // drawing it on its own (or when there are already enough rectangles); rectangles that end up
@@ -739,26 +841,54 @@ void FindDirtyRects(State& s, int ow, int oh) {
         else
             s.dirty.push_back(box);
     };
-    // Items are matched by their place from either end of the list, so that items coming or
-    // going in the middle leave the rest matched; between the matched ends, the same count of
-    // items on both sides pairs them one to one, otherwise all of them count as changed.
+    // Items are matched with their partners by the drawable that submitted them, or where that
+    // cannot be told by their place from either end of the list, so that items coming or going
+    // in the middle leave the rest matched; between the matched ends, the same count of items
+    // on both sides pairs them one to one, otherwise all of them count as changed.
     const std::vector<std::uint64_t>& now = s.keys.exact;
     const std::vector<std::uint64_t>& was = s.shown.exact;
-    const std::size_t prefix = CommonPrefix(now, was);
-    std::size_t suffix = 0;
-    while (suffix < now.size() - prefix && suffix < was.size() - prefix &&
-           now[now.size() - 1 - suffix] == was[was.size() - 1 - suffix])
-        ++suffix;
-    const std::size_t nowEnd = now.size() - suffix, wasEnd = was.size() - suffix;
-    if (nowEnd - prefix == wasEnd - prefix) {
-        for (std::size_t i = prefix; i < nowEnd; ++i) {
-            if (now[i] == was[i]) continue;
+    // Items after nowEnd are unchanged and were drawn after every change before too.
+    std::size_t nowEnd = now.size();
+    if (PairWithShown(s)) {
+        s.shownPaired.assign(was.size(), 0);
+        std::size_t lastChangeNow = 0, lastChangeWas = 0;  // one past the last change
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            const int j = s.pairs[i];
+            if (j >= 0) s.shownPaired[static_cast<std::size_t>(j)] = 1;
+            if (j >= 0 && now[i] == was[static_cast<std::size_t>(j)]) continue;
             add(s.keys.boxes[i]);
-            add(s.shown.boxes[i]);
+            lastChangeNow = i + 1;
+            if (j >= 0) {
+                add(s.shown.boxes[static_cast<std::size_t>(j)]);
+                lastChangeWas = std::max(lastChangeWas, static_cast<std::size_t>(j) + 1);
+            }
         }
+        for (std::size_t j = 0; j < was.size(); ++j) {
+            if (s.shownPaired[j]) continue;
+            add(s.shown.boxes[j]);
+            lastChangeWas = std::max(lastChangeWas, j + 1);
+        }
+        nowEnd = lastChangeNow;
+        while (nowEnd < now.size() && s.pairs[nowEnd] >= 0 && static_cast<std::size_t>(s.pairs[nowEnd]) < lastChangeWas)
+            ++nowEnd;
     } else {
-        for (std::size_t i = prefix; i < nowEnd; ++i) add(s.keys.boxes[i]);
-        for (std::size_t i = prefix; i < wasEnd; ++i) add(s.shown.boxes[i]);
+        const std::size_t prefix = CommonPrefix(now, was);
+        std::size_t suffix = 0;
+        while (suffix < now.size() - prefix && suffix < was.size() - prefix &&
+               now[now.size() - 1 - suffix] == was[was.size() - 1 - suffix])
+            ++suffix;
+        nowEnd = now.size() - suffix;
+        const std::size_t wasEnd = was.size() - suffix;
+        if (nowEnd - prefix == wasEnd - prefix) {
+            for (std::size_t i = prefix; i < nowEnd; ++i) {
+                if (now[i] == was[i]) continue;
+                add(s.keys.boxes[i]);
+                add(s.shown.boxes[i]);
+            }
+        } else {
+            for (std::size_t i = prefix; i < nowEnd; ++i) add(s.keys.boxes[i]);
+            for (std::size_t i = prefix; i < wasEnd; ++i) add(s.shown.boxes[i]);
+        }
     }
     for (bool joined = true; joined;) {
         joined = false;
@@ -1131,7 +1261,6 @@ void DrawOffscreenList(State& s, int ow, int oh) {
     const SDL_Color bg = ToSdl(cam ? cam->backgroundColor : Color(0, 0, 0, 1));
     s.clearColor = static_cast<std::uint32_t>(bg.a) << 24 | static_cast<std::uint32_t>(bg.r) << 16 |
                    static_cast<std::uint32_t>(bg.g) << 8 | bg.b;
-    const FrameMapping toFrame = s.mapping;
 
     // The static layer: items below it come from the copy; a new one is taken where the frame
     // last drawn stops matching this one.
@@ -1150,7 +1279,7 @@ void DrawOffscreenList(State& s, int ow, int oh) {
     s.firstItem = s.layerItems = 0;
     s.fromLayer = layerFrom > 0;
     s.makeLayer = false;
-    auto record = [&](const DrawItem& item, const std::optional<SDL_Rect>& clip, const SDL_Rect& box) {
+    auto record = [&](const DrawItem& item, const std::optional<SDL_Rect>& clip, const SDL_Rect& box, std::size_t index) {
         RasterItem r;
         r.area = clip ? raster::PixelRect{clip->x, clip->y, clip->x + clip->w, clip->y + clip->h}
                       : raster::PixelRect{0, 0, ow, oh};
@@ -1160,10 +1289,13 @@ void DrawOffscreenList(State& s, int ow, int oh) {
         r.firstVertex = s.rasterVertices.size();
         r.vertexCount = item.vertices.size();
         r.indices = &item.indices;
+        // Where the frame's keys put the vertices: the item's own positions in frame pixels, or
+        // where it was last shown while it is held there.
+        const float* at = s.keys.positions.data() + s.keys.firstPosition[index];
         for (const DrawVertex& v : item.vertices) {
-            const SDL_FPoint p = toFrame(item, v.position);
             const SDL_Color c = ToSdl(v.color);
-            s.rasterVertices.push_back(raster::Vertex{p.x, p.y, v.uv.x, v.uv.y, c.r, c.g, c.b, c.a});
+            s.rasterVertices.push_back(raster::Vertex{at[0], at[1], v.uv.x, v.uv.y, c.r, c.g, c.b, c.a});
+            at += 2;
         }
         s.rasterItems.push_back(r);
     };
@@ -1190,7 +1322,7 @@ void DrawOffscreenList(State& s, int ow, int oh) {
         const int count = static_cast<int>(item.vertices.size());
         if (std::any_of(item.indices.begin(), item.indices.end(), [count](int i) { return i < 0 || i >= count; }))
             continue;
-        record(item, clip, s.keys.boxes[index]);
+        record(item, clip, s.keys.boxes[index], index);
     }
     // Only the areas that changed are drawn again, over what the frame still holds; a new static
     // layer is taken from a whole frame.
@@ -1214,7 +1346,6 @@ void DrawOffscreenList(State& s, int ow, int oh) {
 void KeepItemPlaces(State& s, int ow, int oh) {
     s.keys.exact.clear();
     s.keys.boxes.clear();
-    s.keys.firstPosition.clear();
     std::size_t first = 0;
     const auto& items = s.list.items();
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -1225,7 +1356,6 @@ void KeepItemPlaces(State& s, int ow, int oh) {
         exact.AddBytes(s.keys.positions.data() + first, count * sizeof(float));
         s.keys.exact.push_back(exact.h);
         s.keys.boxes.push_back(ItemBox(item, s.keys.positions.data() + first, item.vertices.size(), s.mapping, ow, oh));
-        s.keys.firstPosition.push_back(first);
         first += count;
     }
 }
@@ -1235,8 +1365,9 @@ void DrawCollected(State& s) {
     OutputSize(ow, oh);
     if (ow <= 0 || oh <= 0) return;
     KeepItemPlaces(s, ow, oh);
+    // A frame drawn again for a capture (HoldSmallMotion) is still one frame drawn.
+    if (!s.drawnThisFrame) ++s.stats.drawn;
     s.drawnThisFrame = true;
-    ++s.stats.drawn;
     if (s.offscreen.live)
         DrawOffscreenList(s, ow, oh);
     else
@@ -1246,6 +1377,8 @@ void DrawCollected(State& s) {
     s.shown.positions.assign(s.keys.positions.begin(), s.keys.positions.end());
     s.shown.exact.assign(s.keys.exact.begin(), s.keys.exact.end());
     s.shown.boxes.assign(s.keys.boxes.begin(), s.keys.boxes.end());
+    s.shown.firstPosition.assign(s.keys.firstPosition.begin(), s.keys.firstPosition.end());
+    s.shown.sources.assign(s.keys.sources.begin(), s.keys.sources.end());
     s.haveShown = true;
 }
 
@@ -1367,8 +1500,10 @@ void Renderer::RenderFrame() {
     for (Drawable* d : s.walk) {
         if (s.removals != removals && std::find(s.drawables.begin(), s.drawables.end(), d) == s.drawables.end())
             continue;
+        s.list.SetSource(d);
         d->Submit(s.list);
     }
+    s.list.SetSource(nullptr);
     s.list.Sort();
 
     // Screen pixels to frame pixels: 1:1 except when the screen size changed under a fixed
@@ -1397,8 +1532,13 @@ void Renderer::RenderFrame() {
     s.keys.frame = frame.h;
     s.keys.items.clear();
     s.keys.positions.clear();
+    s.keys.firstPosition.clear();
+    s.keys.sources.clear();
+    s.held = false;
     for (const DrawItem& item : s.list.items()) {
         s.keys.items.push_back(ItemKey(item));
+        s.keys.sources.push_back(item.source);
+        s.keys.firstPosition.push_back(s.keys.positions.size());
         for (const DrawVertex& v : item.vertices) {
             const SDL_FPoint p = m(item, v.position);
             s.keys.positions.push_back(p.x);
@@ -1421,14 +1561,17 @@ void Renderer::RenderFrame() {
     const float dt = std::max(Time::unscaledDeltaTime(), 1.0f / 240.0f);
     // NaN compares false: a broken vertex is not calm.
     s.calm = !redraw && step / dt < kCalmSpeed * m.fh;
+    const float threshold = s.motionThreshold * std::max(1.0f, m.fh / kThresholdRows);
     if (!redraw && s.keys.positions != s.shown.positions) {
         float moved = 0;
         for (std::size_t i = 0; i < s.keys.positions.size(); ++i)
             moved = std::max(moved, std::fabs(s.keys.positions[i] - s.shown.positions[i]));
         // NaN compares false: a broken vertex counts as moved.
-        const float threshold = s.motionThreshold * std::max(1.0f, m.fh / kThresholdRows);
         redraw = !(moved < threshold) || s.stillFrames >= kFramesToRest;
     }
+    if (redraw && s.offscreen.live && threshold > 0 && s.haveShown && s.keys.frame == s.shown.frame &&
+        s.stillFrames < kFramesToRest)
+        HoldSmallMotion(s, threshold);
     // A window that was uncovered, resized or restored has lost what it showed.
     if (Host* host = Host::current(); host && (!s.offscreen.live || s.offscreen.window) && host->TakeRedrawRequest()) {
         s.calm = false;
@@ -1497,9 +1640,15 @@ std::optional<RgbImage> Renderer::ReadPixels(float x, float y, float width, floa
     State& s = S();
     // A window drawn in memory still holds its last frame, which differs from this one only by
     // motion too small to have been drawn yet: then it is drawn now, so the capture is exact.
-    if (s.frameOpen && !s.drawnThisFrame &&
-        (g_renderer || (s.offscreen.window && s.keys.positions != s.shown.positions)))
+    if (s.frameOpen && s.held) {
+        // Drawn with some items held where they were shown: drawn again where they really are.
+        s.keys.positions.swap(s.truePositions);
+        s.held = false;
         DrawCollected(s);
+    } else if (s.frameOpen && !s.drawnThisFrame &&
+               (g_renderer || (s.offscreen.window && s.keys.positions != s.shown.positions))) {
+        DrawCollected(s);
+    }
     int fw = 0, fh = 0;
     OutputSize(fw, fh);
 

@@ -258,6 +258,22 @@ TEST_F(FrameSkipTest, FramesDrawnOnlyWhereTheyChangedMatchFramesDrawnFromScratch
          [&] { panel->rectTransform()->SetAnchoredPosition({40, -500}); }},
         {"a sprite changes places in the order", [&] { stack[7]->sortingOrder = 20; },
          [&] { stack[7]->sortingOrder = -1; }},
+        {"a sprite leaves and comes back over its equals",
+         [&] {
+             stack[3]->sortingOrder = stack[5]->sortingOrder;
+             move(stack[3], -0.5f, -0.2f);
+         },
+         [&] {
+             stack[3]->gameObject().SetActive(false);
+             stack[3]->gameObject().SetActive(true);
+         }},
+        {"sprites come and go on both sides of one that moves",
+         [&] { extra->gameObject().SetActive(false); },
+         [&] {
+             extra->gameObject().SetActive(true);
+             stack[8]->gameObject().SetActive(false);
+             move(stack[5], 0.6f, 0.9f);
+         }},
     };
     const std::uint64_t partialBefore = Renderer::stats().partial;
     for (const Case& k : cases) {
@@ -282,6 +298,54 @@ struct Capturer : Component {
         image = Renderer::ReadPixels(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     }
 };
+
+// With a threshold (as in a window), a sprite drifting a third of a pixel a frame stays where it
+// was shown while another one moves ten pixels a frame, until it has gone a whole pixel; a photo
+// taken meanwhile, and the frame once everything rests, are exactly the picture drawn afresh.
+TEST_F(FrameSkipTest, SubPixelMotionBesideFastMotionWaitsButCapturesAndRestAreExact) {
+    const float pixel = 1.0f / 96.0f;  // world units per frame pixel
+    SpriteRenderer* slow = AddSprite("slow", WholeSprite(QuadrantTexture(48), {0.5f, 0.5f}, 40), {-1.5f, 2.0f, 0});
+    slow->transform().SetLocalEulerAngles({0, 0, 17});
+    SpriteRenderer* fast = AddSprite("fast", WholeSprite(SolidTexture(30, 30, kGreen, 200)), {1.5f, -2.5f, 0}, 1);
+    Capturer* capturer = nullptr;
+    h.Build([&] { capturer = World::Get().Create("camera button")->AddComponent<Capturer>(); });
+    Renderer::SetMotionThreshold(1.0f);
+    ASSERT_TRUE(StepDrawn());
+    // The slow sprite's part of the frame (it turns within about 60 pixels of (126, 288)).
+    auto slowPart = [](const RgbImage& image) {
+        std::vector<Rgb> out;
+        for (int y = 200; y < 380; ++y)
+            for (int x = 40; x < 215; ++x) out.push_back(RgbAt(image, x, y));
+        return out;
+    };
+    const std::vector<Rgb> start = slowPart(r.Frame());
+    int frame = 0;
+    auto stepBoth = [&] {
+        ++frame;
+        const float f = static_cast<float>(frame);
+        slow->transform().SetPosition({-1.5f + 0.3f * pixel * f, 2.0f, 0});
+        fast->transform().SetPosition({1.5f - 10.0f * pixel * f, -2.5f, 0});
+        return StepDrawn();
+    };
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(stepBoth());
+        EXPECT_EQ(slowPart(r.Frame()), start) << "frame " << frame;
+    }
+    ASSERT_TRUE(stepBoth());  // 1.2 pixels on: drawn where it is
+    EXPECT_NE(slowPart(r.Frame()), start);
+    capturer->StartRoutine(capturer->Capture());
+    ASSERT_TRUE(stepBoth());  // a third of a pixel past that again: held, but photographed
+    ASSERT_TRUE(capturer->image);
+    const RgbImage photo = *capturer->image;
+    h.Step(5);
+    const RgbImage rest = r.Frame();
+    Renderer::SetMotionThreshold(0);
+    Renderer::Invalidate();
+    ASSERT_TRUE(StepDrawn());
+    const RgbImage afresh = r.Frame();
+    EXPECT_EQ(photo.rgb, afresh.rgb);
+    EXPECT_EQ(rest.rgb, afresh.rgb);
+}
 
 TEST(FrameSkipWindow, ACaptureInAFrameThatChangedNothingDrawsItAndReadsTheWholePicture) {
     SceneHarness h;
