@@ -88,8 +88,7 @@ export function e2eTests({ url, out }) {
           await sleep(2500);
 
           await tap(page, A.photoPage);
-          await sleep(1200);
-          await tap(page, A.camera);
+          await tap(page, A.camera, { still: true });
           await sleep(3500);
           await screenshot(page, out, `${name}-05-photo`);
           // The photo's card goes away at a touch anywhere on the game.

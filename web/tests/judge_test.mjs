@@ -54,6 +54,7 @@ export function judgeTests() {
       };
       const cases = [
         ['one start counted', record(1), record(2), true],
+        ['two starts counted of two pages started', record(1), record(3), true, 2],
         ['a count carried into its next byte', record(255), record(256), true],
         ['not written at the start', record(3), record(3), false],
         ['two starts counted', record(1), record(3), false],
@@ -63,8 +64,8 @@ export function judgeTests() {
         ['grown longer', record(1), record(2, 0, [7]), false],
         ['gone', record(1), null, false],
       ];
-      for (const [what, before, after, sound] of cases) {
-        const problem = recordChange(before, after);
+      for (const [what, before, after, sound, starts = 1] of cases) {
+        const problem = recordChange(before, after, starts);
         assert.equal(problem === null, sound, `${what}: judged ${problem === null ? 'sound' : problem}`);
       }
     },

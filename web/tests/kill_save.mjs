@@ -12,7 +12,7 @@
 // made, so whatever a killed page wrote before it died is known here.
 import assert from 'node:assert/strict';
 import { launch, DEVICES, rendererPids, removeProfile } from './lib/browser.mjs';
-import { sleep, tap, waitForControl, openGame, storageFiles } from './lib/game.mjs';
+import { sleep, tap, waitForControl, waitForStillControl, openGame, storageFiles } from './lib/game.mjs';
 import { A, toMenu, toSalon, cutHair } from './lib/journey.mjs';
 
 const PREFIX = 'tresselle-storage ';
@@ -114,7 +114,7 @@ export function killTests({ url, runs }) {
             await cutHair(page);
             if (kind === 'photo') {
               await tap(page, A.photoPage);
-              await sleep(1200);
+              await waitForStillControl(page, A.camera);
             }
           }
           await page.waitForFunction(() => !window.Module.tresselleStorage.pending, { timeout: 20000 });

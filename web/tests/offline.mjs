@@ -78,9 +78,9 @@ async function savedSnapshot(page) {
 }
 
 // The game record counts the starts that reached the menu, so a start writes it again with that
-// count one higher. Null when `after` is `before` but for that (the same bytes but one 32-bit
-// little-endian integer, which grew by one), else what differs.
-export function recordChange(before, after) {
+// count higher. Null when `after` is `before` but for that (the same bytes but one 32-bit
+// little-endian integer, which grew by one and by no more than `starts`), else what differs.
+export function recordChange(before, after, starts = 1) {
   if (!before || !after) return `the game record is ${before ? 'gone' : 'new'}`;
   if (before.length !== after.length) return `the game record was ${before.length} bytes and is ${after.length}`;
   const differ = [];
@@ -89,7 +89,8 @@ export function recordChange(before, after) {
   const first = differ[0];
   const last = differ[differ.length - 1];
   for (let at = Math.max(0, last - 3); at <= first && at + 4 <= before.length; at++) {
-    if (after.readInt32LE(at) === before.readInt32LE(at) + 1) return null;
+    const grown = after.readInt32LE(at) - before.readInt32LE(at);
+    if (grown >= 1 && grown <= starts) return null;
   }
   return `the game record changed at bytes ${differ.join(', ')}, not only in its count of starts`;
 }
@@ -304,16 +305,22 @@ export function offlineTests({ url, site }) {
           assert.ok(await page.evaluate((n) => caches.has(n), before.cache), 'the running build keeps its cache');
           assert.ok(await hasControl(page, A.play(0)), 'the game still plays');
 
-          // The next start runs the new build, from its own cache alone.
+          // The next start runs the new build, from its own cache alone. The page may start a
+          // second time on the way (when the new version takes over late), and every start that
+          // reaches the menu is counted in the game record.
+          let documents = 0;
+          const counted = (frame) => { if (frame === page.mainFrame()) documents++; };
+          page.on('framenavigated', counted);
           await startAgain(page, (b) => document.documentElement.getAttribute('data-build') === b &&
             !!(window.Module && window.Module.calledRun && window.Module.tresselleStorage), newBuild);
           const cacheNames = await page.evaluate(() => caches.keys());
           assert.deepEqual(cacheNames, [newCache], 'the old build\'s cache is gone');
           await toMenu(page);
+          page.off('framenavigated', counted);
           const after = await savedSnapshot(page);
           const others = (files) => Object.fromEntries(Object.entries(files).filter(([f]) => f !== RECORD));
           assert.deepEqual(others(after.files), others(saves.files), 'the looks, photos and settings are as they were');
-          assert.equal(recordChange(saves.record, after.record), null);
+          assert.equal(recordChange(saves.record, after.record, documents), null);
           assert.deepEqual(consoleErrors(lines), []);
         } finally {
           await browser.close().catch(() => {});

@@ -47,9 +47,25 @@ export async function hasControl(page, action) {
   return list.some((c) => c.action === action && c.reachable);
 }
 
-// A tap with one finger at the centre of the control bound to `action`.
-export async function tap(page, action, options) {
-  const c = await waitForControl(page, action, options);
+// Waits until a control bound to `action` is within reach and has stopped moving (the same
+// place in two listings a few frames apart), as a tool bar after its page was turned.
+export async function waitForStillControl(page, action, { timeout = 30000 } = {}) {
+  const until = Date.now() + timeout;
+  let before = await waitForControl(page, action, { timeout });
+  for (;;) {
+    await sleep(150);
+    const now = await waitForControl(page, action, { timeout: Math.max(1, until - Date.now()) });
+    const moved = ['left', 'top', 'width', 'height'].some((k) => Math.abs(now.client[k] - before.client[k]) > 0.5);
+    if (!moved) return now;
+    if (Date.now() > until) throw new Error(`the control bound to ${action} did not stop moving within ${timeout} ms`);
+    before = now;
+  }
+}
+
+// A tap with one finger at the centre of the control bound to `action`; with `still`, once
+// the control has stopped moving.
+export async function tap(page, action, options = {}) {
+  const c = options.still ? await waitForStillControl(page, action, options) : await waitForControl(page, action, options);
   await page.touchscreen.touchStart(c.centre[0], c.centre[1]);
   await sleep(60);
   await page.touchscreen.touchEnd();

@@ -69,8 +69,7 @@ export async function referencePoint(page, x, y) {
 // both sides of her face.
 export async function cutHair(page) {
   await tap(page, A.scissorsPage);
-  await sleep(900);
-  await tap(page, A.scissors);
+  await tap(page, A.scissors, { still: true });
   await sleep(300);
   const from = await referencePoint(page, 150, 820);
   const to = await referencePoint(page, 930, 800);
