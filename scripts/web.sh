@@ -43,8 +43,11 @@ case "$port" in ''|*[!0-9]*) echo "web.sh: --port needs a number, got '$port'" >
   fi
   TRE_WEB_DEPS="$(bash scripts/web_deps.sh)"
   export TRE_WEB_DEPS
+  # No more compile jobs than cores (at most 3): the content tools' nested native build first,
+  # on its own, so its jobs never run beside the game's.
   jobs="$(nproc)"; [ "$jobs" -gt 3 ] && jobs=3
-  cmake --preset web >/dev/null
+  cmake --preset web -DTRE_HOST_TOOLS_JOBS="$jobs" >/dev/null
+  cmake --build --preset web --target tre_host_tools -j "$jobs"
   cmake --build --preset web -j "$jobs"
 } >&2
 
