@@ -1569,7 +1569,10 @@ void Renderer::RenderFrame() {
         // NaN compares false: a broken vertex counts as moved.
         redraw = !(moved < threshold) || s.stillFrames >= kFramesToRest;
     }
-    if (redraw && s.offscreen.live && threshold > 0 && s.haveShown && s.keys.frame == s.shown.frame &&
+    // Only beside something on its way somewhere: when all there is is slow motion, a frame
+    // drawn takes everything to where it is, so that the next visible steps come together.
+    const bool onItsWay = !(step / dt < kCalmSpeed * m.fh);
+    if (redraw && onItsWay && s.offscreen.live && threshold > 0 && s.haveShown && s.keys.frame == s.shown.frame &&
         s.stillFrames < kFramesToRest)
         HoldSmallMotion(s, threshold);
     // A window that was uncovered, resized or restored has lost what it showed.

@@ -132,6 +132,20 @@ TEST_F(FrameSkipTest, SubPixelMotionWaitsForAVisibleStepOrForRestWhenAThresholdI
     int settle = 0;
     for (int i = 0; i < 6; ++i) settle += StepDrawn();
     EXPECT_EQ(settle, 1);
+
+    // Two drifting slowly at different speeds: each frame drawn takes both where they are, so
+    // their visible steps come together (every fourth frame here) rather than each on its own.
+    SpriteRenderer* other = AddSprite("other", WholeSprite(SolidTexture(40, 40, kGreen)), {-2.0f, 2.0f, 0});
+    ASSERT_TRUE(StepDrawn());
+    const Vec3 from = sprite->transform().position(), otherFrom = other->transform().position();
+    drawn = 0;
+    for (int i = 1; i <= 20; ++i) {
+        sprite->transform().SetPosition(from + Vec3(0.3f * pixel * static_cast<float>(i), 0, 0));
+        other->transform().SetPosition(otherFrom + Vec3(0, 0.2f * pixel * static_cast<float>(i), 0));
+        drawn += StepDrawn();
+    }
+    EXPECT_GE(drawn, 4);
+    EXPECT_LE(drawn, 5);
     Renderer::SetMotionThreshold(0);
 }
 
