@@ -232,8 +232,7 @@ int main(int argc, char** argv) {
         double dt = opt.dt;
         if (!opt.headless) {
             const auto now = Clock::now();
-            // A long stall (a dragged window, a breakpoint) must not become one huge step.
-            dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
+            dt = Host::FrameStep(std::chrono::duration<double>(now - last).count());
             last = now;
         } else {
             // Work on another thread is done before the next frame, whatever the machine's load,

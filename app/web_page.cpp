@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ Page& P() {
     return page;
 }
 
+// Of an undrawn animation frame (16.7 ms at 60 Hz), what background work may take.
+constexpr int kIdleWorkMs = 8;
+
 void Tick(void*) {
     Page& p = P();
     const double now = emscripten_get_now();
@@ -111,7 +115,11 @@ void Tick(void*) {
     // desktop), unless input is waiting.
     if (p.calm && now - p.lastFrame < 1000.0 / engine::Host::kCalmRate &&
         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0 && !engine::Input::GetMouseButton(0)) {
-        p.times.Add(interval, 0, false);
+        // Without threads the background work (pictures rasterised ahead of the next screen,
+        // photos written) goes on in the animation frames that a calm game leaves undrawn: on
+        // the loading screen that is most of them.
+        engine::BackgroundWork::RunQueued(std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWorkMs));
+        p.times.Add(interval, emscripten_get_now() - now, false);
         return;
     }
     p.lastFrame = now;

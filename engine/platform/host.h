@@ -1,6 +1,7 @@
 #pragma once
 // The host: the SDL window (or none, headless) and the platform event pump that feeds the
 // input state, the screen size and pause/resume. The renderer attaches to the window it opens.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -60,6 +61,11 @@ public:
     // Frames a second while calm: slow motion then moves in steps of an eighth of a second,
     // each drawn only when it has moved a visible step.
     static constexpr double kCalmRate = 8;
+    // The game-time step of a frame that came `elapsed` seconds after the one before: all of it,
+    // up to a little over a calm frame's period, so that a stall (a dragged window, a
+    // breakpoint) does not become one huge step while calm frames keep the game's clock on time.
+    static double FrameStep(double elapsed) { return std::clamp(elapsed, 0.0, kMaxFrameStep); }
+    static constexpr double kMaxFrameStep = 1.5 / kCalmRate;
     double refreshRate() const { return refreshRate_; }
 
     SDL_Window* window() const { return window_; }

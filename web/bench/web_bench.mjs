@@ -2,7 +2,8 @@
 // benchmark, not a test: it reports and compares with the goals, it does not fail):
 //
 //   node web/bench/web_bench.mjs [--site DIR] [--seconds S] [--device phone|tablet|tablet-landscape]
-//                                [--scale K] [--runs N] [--profile DIR] [--json FILE] [--desktop]
+//                                [--scale K] [--runs N] [--profile DIR] [--shot DIR] [--json FILE]
+//                                [--browser-args "..."] [--desktop]
 //
 // Served by the game's own static server (web/server.mjs: precompressed files, validators), from
 // a fresh browser profile, so the first visit downloads everything. Per run:
@@ -13,19 +14,23 @@
 // - first frame: from navigation to the game's first frame on its canvas (the game tells the page
 //   through Module.tresselleFirstFrame), with the page's timeline before it (script, wasm, data
 //   file, main started);
-// - menu: from navigation to the character menu's controls on screen (on a first visit its
-//   welcome question);
+// - menu: from navigation to the menu scene drawn, and to its first controls shown (on a first
+//   visit the welcome question);
 // - the salon while the hair drier is dragged over her hair by one finger for S seconds (default
 //   10): frames a second and the 95th-percentile frame time from the browser's animation frames,
-//   and the game's own figures (its frame intervals and the time its frame work took);
-// - memory at the end: the wasm heap (the module's memory, which only grows, so also its peak) and
-//   the JS heap;
+//   the game's own figures (its frame intervals and the time its frame work took), and what each
+//   drawn frame asked of WebGL (draw calls, vertices, bytes sent);
+// - memory at the end: the wasm heap (the module's memory, which only grows, so also its peak),
+//   when it grew, and the JS heap;
 // - a reload with the offline copy in place (first frame, menu, bytes).
-// --scale K draws at K device pixels per CSS pixel instead of the device's own (1 shows how much
-// of the frame time is filling pixels). --profile DIR also records, during a second drag, a
-// Chromium trace (every process's threads) and the page's CPU profile, writes both to DIR and
-// prints where the time went. --desktop runs bench/desktop/desktop_bench.sh's drag case (Xvfb,
-// the same sweep) and prints its figures beside. Chromium is Debian's (PATH or TRE_CHROMIUM).
+// The conditions are printed beside: Chromium's version, its GL renderer and GPU features, the
+// machine's load. --scale K draws at K device pixels per CSS pixel instead of the device's own
+// (at the same draw calls, how much of the frame time is filling pixels). --profile DIR adds a
+// further run, not among the figures, with the page's CPU profile of the load and, during a
+// second drag, a Chromium trace of every process's threads; both go to DIR with a summary of
+// where the time went. --shot DIR keeps a screenshot of what the drag measured. --desktop runs
+// bench/desktop/desktop_bench.sh's drag case (Xvfb, the same sweep) and prints its figures beside.
+// Chromium is Debian's (PATH or TRE_CHROMIUM).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -44,6 +49,8 @@ const deviceName = option('--device', 'phone');
 const runs = Math.max(1, Number(option('--runs', 1)));
 const profileDir = option('--profile', null);
 const jsonOut = option('--json', null);
+// A screenshot of the salon at the end of the measured drag, to see what was measured.
+const shotDir = option('--shot', null);
 // More Chromium switches, space-separated (to try, say, another GL backend or compositing).
 const browserArgs = (option('--browser-args', '') || '').split(/\s+/).filter(Boolean);
 if (!DEVICES[deviceName]) throw new Error(`--device must be one of ${Object.keys(DEVICES).join(', ')}`);
@@ -55,10 +62,10 @@ if (!fs.existsSync(path.join(site, 'tresselle.wasm'))) {
 
 // Before the page's own scripts: when the game's first frame is on the canvas (the page's
 // Module.tresselleFirstFrame, wrapped as the page defines Module), when the service worker was
-// asked for, and, once the bridge is there, when the menu's controls first show (polled in the
-// page, so the benchmark's own round trips do not delay the moment).
+// asked for, and, once the bridge is there, when the menu is drawn and when its controls first
+// show (polled in the page, so the benchmark's own round trips do not delay the moment).
 function instrument(menuActions) {
-  const bench = { firstFrame: null, workerAsked: null, menu: null, menuAction: null, frames: null, growth: [] };
+  const bench = { firstFrame: null, workerAsked: null, menu: null, menuControls: null, menuAction: null, frames: null, growth: [] };
   window.__bench = bench;
   // Each growth of the wasm memory and when: where the peak comes from. (Nothing may call into
   // the module from here: it grows from inside its allocator.)
@@ -91,20 +98,55 @@ function instrument(menuActions) {
       return register(...a);
     };
   }
+  // The menu: its scene built and drawn (the bridge's scene, cheap to ask every few
+  // milliseconds); then its controls, the first one of `menuActions` shown (on a first visit the
+  // welcome question, which opens over the menu).
   const poll = setInterval(() => {
     const bridge = module && module.tresselle;
     if (!bridge || !module.calledRun) return;
-    let list;
-    try { list = JSON.parse(bridge.controls()); } catch { return; }
-    const shown = list.find((c) => menuActions.includes(c.action) && c.visible);
-    if (shown) {
-      bench.menu = performance.now();
-      bench.menuAction = shown.action;
-      clearInterval(poll);
-    }
-  }, 20);
+    try {
+      if (bench.menu === null) {
+        const scene = JSON.parse(bridge.scene());
+        if (scene.name === 'MainMenu' && !scene.loading) bench.menu = performance.now();
+      }
+      if (bench.menu !== null) {
+        const shown = JSON.parse(bridge.controls()).find((c) => menuActions.includes(c.action) && c.visible);
+        if (shown) {
+          bench.menuControls = performance.now();
+          bench.menuAction = shown.action;
+          clearInterval(poll);
+        }
+      }
+    } catch { /* not yet */ }
+  }, 10);
+  // What each frame asks of WebGL (the GPU process, SwiftShader here, does the drawing): draw
+  // calls, vertices drawn, bytes of vertex and index data and of texture pixels sent, counted
+  // while measuring.
+  const gl = { calls: 0, vertices: 0, uploaded: 0, texels: 0 };
+  bench.gl = gl;
+  const count = (proto) => {
+    if (!proto) return;
+    const drawElements = proto.drawElements;
+    proto.drawElements = function (mode, n, ...a) { gl.calls++; gl.vertices += n; return drawElements.call(this, mode, n, ...a); };
+    const drawArrays = proto.drawArrays;
+    proto.drawArrays = function (mode, first, n) { gl.calls++; gl.vertices += n; return drawArrays.call(this, mode, first, n); };
+    const sent = (key, names) => {
+      for (const name of names) {
+        const original = proto[name];
+        proto[name] = function (...a) {
+          for (const x of a) if (x && typeof x === 'object' && ArrayBuffer.isView(x)) gl[key] += x.byteLength;
+          return original.apply(this, a);
+        };
+      }
+    };
+    sent('uploaded', ['bufferData', 'bufferSubData']);
+    sent('texels', ['texImage2D', 'texSubImage2D']);
+  };
+  count(window.WebGLRenderingContext && WebGLRenderingContext.prototype);
+  count(window.WebGL2RenderingContext && WebGL2RenderingContext.prototype);
   window.__benchFrames = (on) => {
-    if (!on) { const f = bench.frames; bench.frames = null; return f; }
+    if (!on) { const f = bench.frames; bench.frames = null; return { times: f, gl: { ...gl } }; }
+    gl.calls = gl.vertices = gl.uploaded = gl.texels = 0;
     bench.frames = [];
     const step = (t) => {
       if (!bench.frames) return;
@@ -223,7 +265,7 @@ async function toSalonWithDrier(page) {
 
 // The drier swept to and fro over her hair (the desktop benchmark's sweep, in the reference
 // screen) for `ms`; returns the animation frames' times and the game's own figures over it.
-async function dragDrier(page, ms, during = async () => {}) {
+async function dragDrier(page, ms, during = Object.assign(async () => {}, { profiling: false })) {
   const xs = [150, 190, 230, 270, 310, 350, 390, 350, 310, 270, 230, 190];
   const points = [];
   for (const x of xs) points.push(await referencePoint(page, x * 2, (220 + x / 4) * 2));
@@ -238,9 +280,14 @@ async function dragDrier(page, ms, during = async () => {}) {
     await page.touchscreen.touchMove(p[0], p[1]);
     await sleep(16);
   }
-  const frames = await page.evaluate(() => window.__benchFrames(false));
+  const { times: frames, gl } = await page.evaluate(() => window.__benchFrames(false));
   const game = await page.evaluate(() => JSON.parse(window.Module.tresselle.frameStats()));
+  const drawn = Math.max(1, game.drawn);
   const cpu1 = cpuTimes();
+  if (shotDir && !during.profiling) {
+    fs.mkdirSync(shotDir, { recursive: true });
+    await page.screenshot({ path: path.join(shotDir, `drag-${deviceName}-${device.deviceScaleFactor}x.png`) });
+  }
   await during('stop');
   await page.touchscreen.touchEnd();
   const deltas = frames.slice(1).map((t, i) => t - frames[i]);
@@ -249,6 +296,8 @@ async function dragDrier(page, ms, during = async () => {}) {
     p95: percentile(deltas, 95),
     p50: median(deltas),
     game,
+    perDrawnFrame: { calls: gl.calls / drawn, vertices: gl.vertices / drawn, uploadedKB: gl.uploaded / drawn / 1024,
+      texelsKB: gl.texels / drawn / 1024 },
     machineBusy: busyShare(cpu0, cpu1),
   };
 }
@@ -265,7 +314,8 @@ async function oneRun(server, index, profiling = false) {
     const page = await browser.newPage();
     await page.emulate({ viewport: device, userAgent: await browser.userAgent() });
     const cdp = await page.target().createCDPSession();
-    await cdp.send('Network.enable');
+    // The network log without keeping bodies, which would copy every download once more.
+    await cdp.send('Network.enable', { maxTotalBufferSize: 0, maxResourceBufferSize: 0 });
     await cdp.send('Network.setCacheDisabled', { cacheDisabled: false });
     const net = watchNetwork(cdp);
     await page.evaluateOnNewDocument(instrument, [A.age, A.play(0)]);
@@ -279,7 +329,7 @@ async function oneRun(server, index, profiling = false) {
     const cpu0 = cpuTimes();
     const sent0 = server.sent();
     await page.goto(server.url, { waitUntil: 'load' });
-    await waitFor(page, () => window.__bench.menu, 60000, 'the menu');
+    await waitFor(page, () => window.__bench.menuControls, 60000, 'the menu');
     const load = await page.evaluate(() => ({ ...window.__bench, frames: undefined }));
     run.loadMachineBusy = busyShare(cpu0, cpuTimes());
     if (profiling) {
@@ -290,6 +340,7 @@ async function oneRun(server, index, profiling = false) {
     }
     run.firstFrameMs = load.firstFrame;
     run.menuMs = load.menu;
+    run.menuControlsMs = load.menuControls;
     run.pageBytesToMenu = net.total();
     run.files = net.files.map((f) => ({ file: f.url.split('/').pop() || '/', bytes: f.bytes, status: f.status }));
     run.serverBytesToMenu = server.sent() - sent0;
@@ -325,7 +376,7 @@ async function oneRun(server, index, profiling = false) {
     if (profiling) {
       const traceFile = path.join(profileDir, 'drag-trace.json');
       let profile = null;
-      await dragDrier(page, Math.min(seconds, 6) * 1000, async (when) => {
+      await dragDrier(page, Math.min(seconds, 6) * 1000, Object.assign(async (when) => {
         if (when === 'start') {
           await page.tracing.start({ path: traceFile, categories: ['toplevel', 'gpu', 'viz', 'cc', 'blink',
             'disabled-by-default-devtools.timeline', 'v8.execute'] });
@@ -336,7 +387,7 @@ async function oneRun(server, index, profiling = false) {
           profile = (await cdp.send('Profiler.stop')).profile;
           await page.tracing.stop();
         }
-      });
+      }, { profiling: true }));
       fs.writeFileSync(path.join(profileDir, 'drag.cpuprofile'), JSON.stringify(profile));
       run.profile = { trace: summariseTrace(JSON.parse(fs.readFileSync(traceFile, 'utf8'))), cpu: summariseProfile(profile) };
     }
@@ -346,7 +397,7 @@ async function oneRun(server, index, profiling = false) {
     net.reset();
     const sent1 = server.sent();
     await page.goto(server.url, { waitUntil: 'load' });
-    await waitFor(page, () => window.__bench.menu, 60000, 'the menu after a reload');
+    await waitFor(page, () => window.__bench.menuControls, 60000, 'the menu after a reload');
     const again = await page.evaluate(() => ({ ...window.__bench, frames: undefined }));
     run.reload = { firstFrameMs: again.firstFrame, menuMs: again.menu, pageBytes: net.total(), serverBytes: server.sent() - sent1 };
   } finally {
@@ -389,11 +440,16 @@ const toMenuMB = pick((r) => r.pageBytesToMenu / 1048576);
 line('transferred to the menu (page)', toMenuMB, 'MB', 'goal <= 8 MB', median(toMenuMB) <= 8);
 line('  offline copy after it (worker)', pick((r) => r.offlineCopyBytes / 1048576), 'MB', '');
 line('first frame', pick((r) => r.firstFrameMs / 1000), 's', 'goal <= 1 s', mid((r) => r.firstFrameMs) <= 1000);
-line('menu', pick((r) => r.menuMs / 1000), 's', 'goal <= 3 s', mid((r) => r.menuMs) <= 3000);
+line('menu (its scene drawn)', pick((r) => r.menuMs / 1000), 's', 'goal <= 3 s', mid((r) => r.menuMs) <= 3000);
+line('  its welcome question shown', pick((r) => r.menuControlsMs / 1000), 's', '');
 line('salon, drier dragged: frames/s', pick((r) => r.drag.fps), 'fps', 'goal 60 fps', mid((r) => r.drag.fps) >= 59);
 line('  95th-percentile frame time', pick((r) => r.drag.p95), 'ms', 'goal <= 16.7 ms', mid((r) => r.drag.p95) <= 16.7);
 line('  game frame work, mean', pick((r) => r.drag.game.workMs.mean), 'ms', '');
 line('  game frame work, 95th pct', pick((r) => r.drag.game.workMs.p95), 'ms', '');
+line('  WebGL draw calls a drawn frame', pick((r) => r.drag.perDrawnFrame.calls), '', '');
+line('  vertices a drawn frame', pick((r) => r.drag.perDrawnFrame.vertices), '', '');
+line('  vertex data sent a frame', pick((r) => r.drag.perDrawnFrame.uploadedKB), 'KB', '');
+line('  texture pixels sent a frame', pick((r) => r.drag.perDrawnFrame.texelsKB), 'KB', '');
 line('wasm heap (end = peak)', pick((r) => r.wasmHeapBytes / 1048576), 'MB', 'goal <= 128 MB', mid((r) => r.wasmHeapBytes) <= 128 * 1048576);
 line('JS heap used', pick((r) => r.jsHeapBytes / 1048576), 'MB', '');
 line('reload (offline copy): first frame', pick((r) => r.reload.firstFrameMs / 1000), 's', 'goal <= 1 s', mid((r) => r.reload.firstFrameMs) <= 1000);
@@ -401,7 +457,7 @@ line('reload: menu', pick((r) => r.reload.menuMs / 1000), 's', 'goal <= 3 s', mi
 line('reload: bytes from the server', pick((r) => r.reload.serverBytes / 1048576), 'MB', '');
 console.log('  first visit, run 1: page timeline (ms from navigation: request start .. response end)');
 for (const [name, e] of Object.entries(r0.timeline)) console.log(`    ${name.padEnd(18)} ${e.start.toFixed(0).padStart(6)} .. ${e.end.toFixed(0).padStart(6)}`);
-console.log(`    game's first frame ${secs(r0.firstFrameMs)} s (${r0.gameFirstFrameSeconds === null ? '-' : r0.gameFirstFrameSeconds.toFixed(2)} s after main started); menu ${secs(r0.menuMs)} s; offline copy asked for at ${secs(r0.workerAskedMs)} s`);
+console.log(`    game's first frame ${secs(r0.firstFrameMs)} s (${r0.gameFirstFrameSeconds === null ? '-' : r0.gameFirstFrameSeconds.toFixed(2)} s after main started); menu ${secs(r0.menuMs)} s; its controls ${secs(r0.menuControlsMs)} s; offline copy asked for at ${secs(r0.workerAskedMs)} s`);
 console.log(`  wasm memory, run 1: ${r0.heapInitialBytes === null ? 'never grew' : `${mb(r0.heapInitialBytes)} MB at start; grew `}` +
   r0.heapGrowth.map((g) => `at ${secs(g.at)} s to ${mb(g.bytes)} MB`).join(', '));
 console.log('  first visit, run 1: files the page transferred (bytes on the wire)');
