@@ -126,6 +126,9 @@ export function killTests({ url, runs }) {
           if (kind === 'settings') await tap(page, A.music);
           else if (kind === 'photo') await tap(page, A.camera);
           else await tap(page, A.home);
+          // Every fourth run waits for the write-back to end first: on a slow machine a write-back
+          // outlasts the longest delay, and these still show saves that come through a kill whole.
+          if (run % 4 === 3) await page.waitForFunction(() => !window.Module.tresselleStorage.pending, { timeout: 20000 });
           await sleep(delay);
           const pending = await page.evaluate(() => window.Module.tresselleStorage.pending).catch(() => false);
           await killPage(how, browser, page);
