@@ -1,7 +1,7 @@
 // The browser tests of the web build:
 //
 //   node web/tests/run.mjs [--suite platform|game|all] [--site DIR] [--out DIR] [--only WORD]
-//                          [--kill-runs N]
+//                          [--kill-runs N] [--game-kill-runs N]
 //
 // --suite: platform (the platform services alone, on a small program built here with em++, and
 // the static server on a small site of its own),
@@ -9,7 +9,10 @@
 // --site: the site folder the web
 // build made, for the game suite (default build/web/site); --out: where the
 // screenshots go (default build/web-tests); --only: run the tests whose name has WORD;
-// --kill-runs: how many saves the save-kill test kills (default 24, or TRE_KILL_RUNS). Chromium
+// --kill-runs: how many saves the platform's save-kill test kills (default 24, or TRE_KILL_RUNS);
+// --game-kill-runs: how many the game's own save-kill test kills (default 12, or
+// TRE_GAME_KILL_RUNS): each of its runs plays into the salon first, so it costs far more time, and
+// the storage layer itself is killed by the platform suite's own runs. Chromium
 // is Debian's, found on PATH or named by TRE_CHROMIUM. The last line is the count:
 // "web tests: N passed, N failed".
 import fs from 'node:fs';
@@ -28,6 +31,7 @@ const site = path.resolve(option('--site', path.join(repo, 'build/web/site')));
 const out = path.resolve(option('--out', path.join(repo, 'build/web-tests')));
 const only = option('--only', '');
 const killRuns = Number(option('--kill-runs', process.env.TRE_KILL_RUNS || 24));
+const gameKillRuns = Number(option('--game-kill-runs', process.env.TRE_GAME_KILL_RUNS || 12));
 const suite = option('--suite', 'all');
 if (!['platform', 'game', 'all'].includes(suite)) {
   console.error(`web tests: --suite is platform, game or all, not ${suite}`);
@@ -48,7 +52,7 @@ const tests = [
   ...platform,
   ...(withGame ? offlineTests({ url: server.url, site }) : []),
   ...(withGame ? e2eTests({ url: server.url, out }) : []),
-  ...(withGame ? killTests({ url: server.url, runs: killRuns }) : []),
+  ...(withGame ? killTests({ url: server.url, runs: gameKillRuns }) : []),
 ].filter((t) => !only || t.name.includes(only));
 
 let passed = 0;
