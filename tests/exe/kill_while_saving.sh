@@ -112,7 +112,8 @@ look_runs=${TRE_KILL_LOOK_RUNS:-12}
 # The same, with the kill landing where luck rarely puts it: a small preloaded library holds the
 # game at one moment of replacing the look (half of it written, written but not flushed, flushed
 # but not renamed, renamed but its folder not flushed) and says so; the kill comes then. Before
-# the rename the look must be the earlier one byte for byte, after it the new one, whole.
+# the rename there must be no look yet (each run starts from her first, unsaved look), after it
+# the new one, whole.
 held_runs=0 held_mid=0
 shim=""
 if command -v cc >/dev/null; then
@@ -125,8 +126,10 @@ if [ -n "$shim" ]; then
     for at in write fsync rename folder write fsync rename folder; do
         run="held at $at"
         rm -rf "$tmp/shots" "$tmp/arm" "$tmp/held"
-        rm -f "$tmp/before"
-        [ -e "$file" ] && cp "$file" "$tmp/before"
+        # The same stroke on a look it has already cut changes nothing, and an unchanged look is
+        # rightly not saved again: each held run starts from her first look, so there is a save.
+        rm -f "$file"
+        find "$d" -name '0.tmp-??????' -delete
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
         LD_PRELOAD="${TRE_SANITIZER_PRELOAD:+$TRE_SANITIZER_PRELOAD:}$shim" TRE_PAUSE_FILE="$file" \
         TRE_PAUSE_AT="$at" TRE_PAUSE_ARM="$tmp/arm" TRE_PAUSE_MARK="$tmp/held" \
@@ -145,15 +148,10 @@ if [ -n "$shim" ]; then
         [ -e "$file" ] && version "$file" hatID >/dev/null
         if [ "$at" = folder ]; then
             [ -e "$file" ] || fail "the renamed look is gone"
-            if [ -e "$tmp/before" ] && cmp -s "$file" "$tmp/before"; then fail "the renamed look is the old one"; fi
         else
             [ -n "$(find "$d/0" -name '0.tmp-??????')" ] || fail "no half-made look beside the look"
             held_mid=$((held_mid + 1))
-            if [ -e "$tmp/before" ]; then
-                cmp -s "$file" "$tmp/before" || fail "the look changed before its rename"
-            else
-                [ ! -e "$file" ] || fail "a look appeared before its rename"
-            fi
+            [ ! -e "$file" ] || fail "a look appeared before its rename"
         fi
         [ -z "$(find "$d" -name '*.unreadable*')" ] || fail "a file was found damaged"
     done
