@@ -12,7 +12,7 @@ trap 'rm -rf "$tmp"' EXIT
 script="$src/tests/replay/hair_looks.json"
 expected=$(grep -o '"screenshot": *"[^"]*"' "$script" | wc -l)
 sed 's/"window": \[540, 960\]/"window": [1080, 1920]/' "$script" > "$tmp/hair_looks_1080.json"
-grep -q '"window": \[1080, 1920\]' "$tmp/hair_looks_1080.json" || { echo "the replay's window is not 540 x 960"; exit 1; }
+grep -q '"window": \[1080, 1920\]' "$tmp/hair_looks_1080.json" || { echo "the replay's window is not 1080 x 1920"; exit 1; }
 run() {
   local id="$1" w="$2" file="$3" header="$4"
   local shots="${HAIR_SHOTS:-$tmp/shots}/$w/$id"
